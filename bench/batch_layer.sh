@@ -47,9 +47,8 @@ while [ $# -gt 0 ]; do
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
-mkdir -p "${work:-/tmp}"
-work=$(mktemp -d "$(cd "${work:-/tmp}" && pwd)/tarn-batch-layer.XXXXXX")
-[ "$keep" = 1 ] || trap 'rm -rf "$work"' EXIT
+. "$here/day_common.sh"
+scratch tarn-batch-layer
 
 echo "== build ($build, Release)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARN_BENCH=ON >/dev/null
@@ -61,13 +60,6 @@ resplot=$build/bin/resplot
 timed=$build/bench/run_timed
 texts=$build/bench/shell_texts
 viewer=$build/bench/viewer_open
-. "$here/day_common.sh"
-
-# median: the median of the numbers on standard input.
-median() {
-    sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-
 machine "$work"
 
 echo "== batch layer: $runs rounds, ${#scans[@]} scans a day"

@@ -426,7 +426,7 @@ void Install_DFA() {
     a.HalfWidthPoints = HalfWidthPoints(a.Fwhm, a.RangeStep);
     ApplyAnswers(a);
 
-    std::string instrumentFile = Paths.MainPath + a.Id + ".dfa";
+    std::string instrumentFile = InstrumentFileName(Paths.MainPath, a.Id);
     ConsoleLine("Instrument specific defaults written to:");
     ConsoleLine(instrumentFile);
     WriteInstrumentFile(a, instrumentFile);

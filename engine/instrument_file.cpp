@@ -76,7 +76,7 @@ void ChooseFineGridStep() {
 
 void Inlezen_Instrument() {
     Instrument.IrradianceFactor = 1.0;
-    std::string path = Paths.MainPath + CommandLine.IdMet + ".dfa";
+    std::string path = InstrumentFileName(Paths.MainPath, CommandLine.IdMet);
     if (!TextFileExists(path)) {
         HaltWithErrorBlock("Error in TARNpelo main programm",
                            "Unable to find Instrument Default file:", "Error in TARN main routine",

@@ -35,8 +35,6 @@ namespace tarn {
 
 namespace {
 
-// Journal of the result files' commit, in the main path.
-constexpr const char* kJournalName = "tarnpelo.jnl";
 constexpr const char* kUsageLine =
     "TARNpelo [DDDhhmm] [id_met] <path+defaultsfilename> <id_shift> <id_specout> "
     "<id_shif_appl>";

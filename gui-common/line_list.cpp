@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_calls.h"
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 #include "platform/run_error.h"
@@ -72,11 +73,11 @@ void SaveTextAtomically(const std::string& path, const std::string& text) {
         out.Write(text);
         out.Close();
     } catch (const RunTimeError& error) {
-        std::remove(temporary.c_str());
+        (void)FileUnlink(temporary);
         failure = error.Reason();
     }
     if (failure.empty() && !ReplaceWithTemp(temporary, target)) failure = SystemError();
-    close(fd);
+    FileClose(fd);
     if (!failure.empty()) FailSave(path, failure);
 }
 

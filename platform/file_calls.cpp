@@ -11,8 +11,8 @@ namespace tarn {
 
 namespace {
 
-int SystemOpen(const char* path, int flags, mode_t mode) {
-    return open(path, flags, mode);
+int SystemOpenAt(int dir, const char* name, int flags, mode_t mode) {
+    return openat(dir, name, flags, mode);
 }
 
 int SystemTruncateAt(int dir, const char* name, off_t size, int flags) {
@@ -26,8 +26,8 @@ int SystemTruncateAt(int dir, const char* name, off_t size, int flags) {
     return result;
 }
 
-int SystemUnlinkAt(int dir, const char* name) {
-    return unlinkat(dir, name, 0);
+int SystemRenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    return renameat2(fromDir, from, toDir, to, flags);
 }
 
 int SyncData(int fd) {
@@ -48,8 +48,8 @@ int SyncFileSystem(int fd) {
 #endif
 }
 
-const FileCalls kSystemCalls = {SystemOpen,     write, close,    SystemTruncateAt, rename,
-                                SystemUnlinkAt, mkdir, SyncData, SyncFileSystem};
+const FileCalls kSystemCalls = {SystemOpenAt,   write,    close, fchmod,   SystemTruncateAt,
+                                SystemRenameAt, unlinkat, mkdir, SyncData, SyncFileSystem};
 
 const FileCalls* g_calls = &kSystemCalls;
 
@@ -64,7 +64,11 @@ void SetFileCalls(const FileCalls* calls) {
 }
 
 int FileOpen(const std::string& path, int flags, mode_t mode) {
-    return g_calls->Open(path.c_str(), flags | O_CLOEXEC, mode);
+    return FileOpenAt(AT_FDCWD, path, flags, mode);
+}
+
+int FileOpenAt(int dir, const std::string& name, int flags, mode_t mode) {
+    return g_calls->OpenAt(dir, name.c_str(), flags | O_CLOEXEC, mode);
 }
 
 ssize_t FileWrite(int fd, const char* data, size_t size) {
@@ -75,20 +79,29 @@ int FileClose(int fd) {
     return g_calls->Close(fd);
 }
 
+int FileChangeMode(int fd, mode_t mode) {
+    return g_calls->ChangeMode(fd, mode);
+}
+
 int FileTruncateAt(int dir, const std::string& name, off_t size, int flags) {
     return g_calls->TruncateAt(dir, name.c_str(), size, flags);
 }
 
 int FileRename(const std::string& from, const std::string& to) {
-    return g_calls->Rename(from.c_str(), to.c_str());
+    return FileRenameAt(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+int FileRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to,
+                 unsigned flags) {
+    return g_calls->RenameAt(fromDir, from.c_str(), toDir, to.c_str(), flags);
 }
 
 int FileUnlink(const std::string& path) {
     return FileUnlinkAt(AT_FDCWD, path);
 }
 
-int FileUnlinkAt(int dir, const std::string& name) {
-    return g_calls->UnlinkAt(dir, name.c_str());
+int FileUnlinkAt(int dir, const std::string& name, int flags) {
+    return g_calls->UnlinkAt(dir, name.c_str(), flags);
 }
 
 int FileMakeDirectory(const std::string& path, mode_t mode) {

@@ -61,7 +61,7 @@ bool LockNewTemp(int fd) {
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     if (fstat(fd, &info) == 0 && info.st_nlink > 0) return true;
-    close(fd);
+    FileClose(fd);
     return false;
 }
 
@@ -94,8 +94,7 @@ bool IsTempName(const std::string& name) {
 int CreateTempIn(int directoryFd, std::string& tempName) {
     for (int tries = 0; tries < 1000; ++tries) {
         std::string name = NewTempName();
-        int fd = openat(directoryFd, name.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = FileOpenAt(directoryFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return fd;
         if (!LockNewTemp(fd)) continue;
@@ -126,7 +125,7 @@ void RemoveStaleTemporariesIn(int directoryFd) {
         struct stat info;
         // Held by a live writer, or no file: left alone.
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-            (void)unlinkat(directoryFd, name.c_str(), 0);
+            (void)FileUnlinkAt(directoryFd, name);
         close(fd);
     }
 }
@@ -139,12 +138,11 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 bool FinishNewTemp(int fd) {
-    return fchmod(fd, DefaultFileMode()) == 0 && FileSyncData(fd) == 0;
+    return FileChangeMode(fd, DefaultFileMode()) == 0 && FileSyncData(fd) == 0;
 }
 
 bool PlaceTempIn(int directoryFd, const std::string& tempName, const std::string& name) {
-    if (renameat2(directoryFd, tempName.c_str(), directoryFd, name.c_str(), RENAME_NOREPLACE) != 0)
-        return false;
+    if (FileRenameAt(directoryFd, tempName, directoryFd, name, RENAME_NOREPLACE) != 0) return false;
     return FileSyncData(directoryFd) == 0;
 }
 
@@ -152,17 +150,17 @@ bool ReplaceWithTemp(const std::string& tempPath, const std::string& path) {
     struct stat info;
     mode_t mode = stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : DefaultFileMode();
     errno = 0;
-    int fd = open(tempPath.c_str(), O_RDWR | O_CLOEXEC);
-    bool ok = fd >= 0 && fchmod(fd, mode) == 0 && FileSyncData(fd) == 0;
+    int fd = FileOpen(tempPath, O_RDWR);
+    bool ok = fd >= 0 && FileChangeMode(fd, mode) == 0 && FileSyncData(fd) == 0;
     int saved = errno;
-    if (fd >= 0) close(fd);
+    if (fd >= 0) FileClose(fd);
     errno = 0;
     if (ok && FileRename(tempPath, path) != 0) {
         ok = false;
         saved = errno;
     }
     if (!ok) {
-        unlink(tempPath.c_str());
+        (void)FileUnlink(tempPath);
         errno = saved;
         return false;
     }

@@ -26,6 +26,9 @@
 
 namespace tarn {
 
+// The journal of the engine's commit, in the main path of its run.
+constexpr const char kJournalName[] = "tarnpelo.jnl";
+
 class RunFileStore : public FileStore {
   public:
     // Opens the transaction over the files whose names begin with one of

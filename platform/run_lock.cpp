@@ -38,36 +38,56 @@ bool Held(const struct stat& info) {
     return false;
 }
 
+// Takes the lock of the open directory `fd`, calling `waiting` before it
+// waits for another holder.  False when its file system has no locks.
+template <typename Waiting>
+bool LockOpenDirectory(int fd, Waiting waiting) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return false;  // a file system without locks: nothing to wait for
+    waiting();
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+int OpenDirectory(const std::string& directory) {
+    return open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 }  // namespace
 
 void LockRunDirectory(const std::string& directory) {
-    std::string name = directory.empty() ? "." : directory;
-    int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = OpenDirectory(directory);
     if (fd < 0) return;
     struct stat info;
-    if (g_lockCount == kMaxLocks || fstat(fd, &info) != 0 || Held(info)) {
-        close(fd);
-        return;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) {  // a file system without locks: nothing to wait for
-            close(fd);
-            return;
-        }
-        if (!g_saidWaiting) {
-            std::string shown = name == "." ? WorkingDirectory() : name;
+    if (g_lockCount == kMaxLocks || fstat(fd, &info) != 0 || Held(info) ||
+        !LockOpenDirectory(fd, [&] {
+            if (g_saidWaiting) return;
+            std::string shown = directory.empty() || directory == "." ? WorkingDirectory()
+                                                                      : directory;
             ConsoleLine("Waiting for the analysis running in " + shown + " to end");
             Console().flush();
             g_saidWaiting = true;
-        }
-        while (flock(fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                close(fd);
-                return;
-            }
-        }
+        })) {
+        close(fd);
+        return;
     }
     g_locks[g_lockCount++] = HeldLock{fd, info.st_dev, info.st_ino};
+}
+
+DirectoryLock::DirectoryLock(const std::string& directory, const std::string& waitingLine)
+    : m_fd(OpenDirectory(directory)) {
+    if (m_fd < 0 || LockOpenDirectory(m_fd, [&] {
+            ConsoleLine(waitingLine);
+            Console().flush();
+        }))
+        return;
+    close(m_fd);
+    m_fd = -1;
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (m_fd >= 0) close(m_fd);
 }
 
 void ReleaseRunDirectories() {
@@ -99,6 +119,8 @@ void UnlockFile(int& handle) {
 // Not built for Windows yet: runs there are not serialised.
 void LockRunDirectory(const std::string&) {}
 void ReleaseRunDirectories() {}
+DirectoryLock::DirectoryLock(const std::string&, const std::string&) {}
+DirectoryLock::~DirectoryLock() {}
 FileLock TryLockFile(const std::string&) {
     return FileLock{};
 }

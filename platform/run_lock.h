@@ -21,6 +21,22 @@ void LockRunDirectory(const std::string& directory);
 // Gives back every lock taken by LockRunDirectory.
 void ReleaseRunDirectories();
 
+// The same lock of one directory ("" for the working directory) for as long
+// as the object lives, for work shorter than a run (the batch interpreter's
+// archive lines).  When another process holds it, writes `waitingLine` once
+// on the console, then waits.  A directory that cannot be opened, or a file
+// system without locks, is passed over.
+class DirectoryLock {
+  public:
+    DirectoryLock(const std::string& directory, const std::string& waitingLine);
+    ~DirectoryLock();
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  private:
+    int m_fd = -1;
+};
+
 // Takes the exclusive advisory lock of the file `path` without waiting (for
 // the windowed programs, which must not take the directory lock the engine
 // waits for).  The file is made empty when missing and left in place, so

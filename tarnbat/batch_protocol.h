@@ -22,6 +22,14 @@
 //                                         archive is left as it was
 //   "< restored " N " files from " ARCHIVE  a pkunzip line wrote and checked
 //                                         N files (N may be 0)
+//   "< waiting for the run or archive line working in " DIR " to end"
+//                                         once, when a del, pkzip or pkunzip
+//                                         line waits for the lock of the main
+//                                         path DIR (tree_lock.h)
+//   "< undid the cut commit of " JOURNAL ": " N " files as they were"
+//                                         a pkunzip line undid a run's commit
+//                                         that a kill cut short, before it
+//                                         restored
 // These lines report and the batch goes on.  A batch that stops before its
 // end writes one line on standard error (and runs no further line):
 //   "batch stopped: break"                SIGTERM or SIGHUP arrived, SIGINT
@@ -32,6 +40,10 @@
 //   "batch stopped: pkzip: " REASON       a pkzip line failed (zip_archive.h
 //                                         lists the reasons; bad arguments too)
 //   "batch stopped: pkunzip: " REASON     a pkunzip line failed (zip_restore.h)
+//   "batch stopped: del: " REASON         a del line on a result tree whose
+//                                         main path holds the journal of a cut
+//                                         commit (nothing deleted); pkzip
+//                                         stops with the same reason
 #pragma once
 
 #include <string>
@@ -50,6 +62,8 @@ constexpr const char kBatchSignalPrefix[] = "< ended by signal ";  // then N
 constexpr const char kBatchPackStopPrefix[] = "batch stopped: pkzip: ";
 constexpr const char kBatchUnpackStopPrefix[] = "batch stopped: pkunzip: ";
 constexpr const char kBatchStartStopPrefix[] = "batch stopped: cannot start ";
+constexpr const char kBatchWaitingPrefix[] = "< waiting for the run or archive line working in ";
+constexpr const char kBatchWaitingEnd[] = " to end";
 // The reason of the stop line of a break ("batch stopped: break").
 constexpr const char kBatchBreakReason[] = "break";
 

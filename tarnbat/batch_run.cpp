@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <memory>
 
 #include "platform/console.h"
 #include "platform/paths.h"
@@ -9,6 +10,7 @@
 #include "platform/text_file.h"
 #include "tarnbat/file_commands.h"
 #include "tarnbat/process_start.h"
+#include "tarnbat/tree_lock.h"
 #include "tarnbat/zip_archive.h"
 #include "tarnbat/zip_restore.h"
 
@@ -21,9 +23,34 @@ void Report(const std::string& text) {
     Console() << text << '\n' << std::flush;
 }
 
+// The failure of a del, pkzip or pkunzip line as the reason that stops the
+// batch, "LINE: REASON".
+[[noreturn]] void StopAs(const char* line, const RunTimeError& error) {
+    throw RunTimeError::Refusal(line + (": " + error.Report()));
+}
+
+// The directory of the mask or file `path`, with its separator.
+std::string DirectoryPart(const std::string& path) {
+    std::string directory, name;
+    SplitMask(path, directory, name);
+    return directory;
+}
+
+// A pattern in a result tree is deleted under the lock of its main path, and
+// not while a cut commit's journal is there (the line then stops the batch).
 void RunDelete(const std::vector<std::string>& args) {
     if (args.size() < 2) Report("< del needs a file name");
     for (size_t i = 1; i < args.size(); ++i) {
+        const std::string tree = ResultTreeOf(DirectoryPart(args[i]));
+        std::unique_ptr<TreeLock> lock;
+        if (!tree.empty()) {
+            lock = std::make_unique<TreeLock>(MainPathOf(tree));
+            try {
+                lock->RefuseCutCommit();
+            } catch (const RunTimeError& error) {
+                StopAs("del", error);
+            }
+        }
         for (const std::string& failure : DeleteByPattern(args[i]))
             Report("< cannot delete " + failure);
     }
@@ -41,21 +68,22 @@ void RunCopy(const std::vector<std::string>& args) {
     }
 }
 
-// The failure of a pkzip or pkunzip line as the reason that stops the batch,
-// "LINE: REASON".
-[[noreturn]] void StopAs(const char* line, const RunTimeError& error) {
-    throw RunTimeError::Refusal(line + (": " + error.Report()));
-}
-
 std::vector<std::string> ArgumentsAfterFirst(const std::vector<std::string>& args) {
     return std::vector<std::string>(args.begin() + 1, args.end());
 }
 
+// The archive is read, built and renamed under the lock of the main path of
+// its tree (of its own directory outside one), never while a cut commit's
+// journal is there.
 void RunPack(const std::vector<std::string>& args) {
     PackRequest request;
     PackResult result;
     try {
         request = ParsePackArguments(ArgumentsAfterFirst(args));
+        const std::string directory = DirectoryPart(ArchiveFileName(request.Archive));
+        const std::string tree = ResultTreeOf(directory);
+        TreeLock lock(tree.empty() ? directory : MainPathOf(tree));
+        lock.RefuseCutCommit();
         result = PackFiles(request);
     } catch (const RunTimeError& error) {
         StopAs("pkzip", error);
@@ -66,10 +94,23 @@ void RunPack(const std::vector<std::string>& args) {
         Report("< packed " + std::to_string(result.Packed) + " files into " + result.Archive);
 }
 
+// The files are restored under the lock of the main path of the directory's
+// tree (of the archive's directory outside one).  The line opens the day's
+// next run, so it first undoes a cut commit into that tree, as the engine
+// would; outside a tree a cut commit's journal fails the line.
 void RunUnpack(const std::vector<std::string>& args) {
     UnpackResult result;
     try {
-        result = RestoreFiles(ParseUnpackArguments(ArgumentsAfterFirst(args)));
+        const UnpackRequest request = ParseUnpackArguments(ArgumentsAfterFirst(args));
+        const std::string tree = ResultTreeOf(request.Directory);
+        TreeLock lock(tree.empty() ? DirectoryPart(ArchiveFileName(request.Archive))
+                                   : MainPathOf(tree));
+        if (tree.empty()) lock.RefuseCutCommit();
+        const std::string journal = lock.CutJournal();
+        if (const int undone = tree.empty() ? 0 : lock.UndoCutCommit(tree))
+            Report("< undid the cut commit of " + journal + ": " + std::to_string(undone) +
+                   " files as they were");
+        result = RestoreFiles(request);
     } catch (const RunTimeError& error) {
         StopAs("pkunzip", error);
     }

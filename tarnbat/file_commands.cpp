@@ -26,7 +26,7 @@ std::vector<std::string> DeleteByPattern(const std::string& pattern) {
     for (const std::string& name : ListFilesByMask(directory, mask, kBatchNameCase)) {
         if (!BatchMaskTakes(name, mask)) continue;
         std::string path = prefix + name;
-        if (unlink(path.c_str()) != 0) failures.push_back(path + ": " + SystemError());
+        if (FileUnlink(path) != 0) failures.push_back(path + ": " + SystemError());
     }
     return failures;
 }
@@ -74,10 +74,10 @@ void CopyOneFile(const std::string& source, const std::string& target) {
     // The temporary stays open, and locked, until it is renamed.
     std::string error = CopyInto(from, fd) ? std::string() : SystemError();
     if (!error.empty())
-        unlink(tempPath.c_str());
+        (void)FileUnlink(tempPath);
     else if (!ReplaceWithTemp(tempPath, to))
         error = SystemError();
-    close(fd);
+    FileClose(fd);
     if (!error.empty()) throw RunTimeError::Refusal(error);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/file_calls.h"
@@ -123,18 +124,37 @@ std::string CannotWriteArchive(const std::string& shown) {
     return "cannot write archive " + shown + ": ";
 }
 
+// Bytes from malloc: libzip frees with free() what it is given to own.
+struct FreeBytes {
+    void operator()(char* data) const { std::free(data); }
+};
+struct OwnedBytes {
+    std::unique_ptr<char, FreeBytes> Data;
+    size_t Size = 0;
+};
+
 // The bytes of the archive file `archive` (found by the caller).  Raises
 // RunTimeError "cannot open archive A: R" when it cannot be read.
-std::string ArchiveBytes(const std::string& archive) {
-    std::string bytes;
+OwnedBytes ArchiveBytes(const std::string& archive) {
+    OwnedBytes bytes;
     int fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-    bool read = fd >= 0;
-    std::vector<char> buffer(1 << 16);
+    struct stat info;
+    bool read = fd >= 0 && fstat(fd, &info) == 0;
+    size_t capacity = read ? static_cast<size_t>(info.st_size) + 1 : 0;
     while (read) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (bytes.Size == capacity) capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(bytes.Data.get(), capacity));
+        if (grown == nullptr) {
+            errno = ENOMEM;
+            read = false;
+            break;
+        }
+        (void)bytes.Data.release();
+        bytes.Data.reset(grown);
+        const ssize_t got = ::read(fd, grown + bytes.Size, capacity - bytes.Size);
         if (got == 0) break;
         if (got > 0)
-            bytes.append(buffer.data(), static_cast<size_t>(got));
+            bytes.Size += static_cast<size_t>(got);
         else if (errno != EINTR)
             read = false;
     }
@@ -170,18 +190,23 @@ std::string SourceBytes(zip_source_t* source, const std::string& failure) {
 }
 
 // The new archive, built in memory: the bytes `old` of the existing archive
-// (empty when there is none) with the files added or replaced.  libzip
-// writes no file of its own.  `shown` names the archive in the reasons.
-std::string BuildArchive(const std::string& old, const std::string& shown,
+// (none when there is none) with the files added or replaced.  libzip writes
+// no file of its own.  It is given the old bytes to own: the archive it
+// writes keeps an unchanged beginning of them shared, and frees them.
+// `shown` names the archive in the reasons.
+std::string BuildArchive(OwnedBytes old, const std::string& shown,
                          const std::vector<SourceFile>& files) {
     const std::string cannotOpen = "cannot open archive " + shown + ": ";
     zip_error_t error;
     zip_error_init(&error);
-    ZipSource buffer(zip_source_buffer_create(old.data(), old.size(), 0, &error));
+    const bool empty = old.Data == nullptr;
+    // Handed over even when the source cannot be made: libzip may have freed
+    // them by then.
+    ZipSource buffer(zip_source_buffer_create(old.Data.release(), old.Size, empty ? 0 : 1, &error));
     ZipArchive archive(
         buffer == nullptr
             ? nullptr
-            : zip_open_from_source(buffer.get(), old.empty() ? ZIP_CREATE : ZIP_CHECKCONS, &error));
+            : zip_open_from_source(buffer.get(), empty ? ZIP_CREATE : ZIP_CHECKCONS, &error));
     if (archive == nullptr) {
         const std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
@@ -253,8 +278,8 @@ class ArchiveTemp {
         if (m_fd < 0) Refuse(CannotWriteArchive(archive) + SystemError());
     }
     ~ArchiveTemp() {
-        if (!m_placed) (void)unlink(m_path.c_str());
-        close(m_fd);
+        if (!m_placed) (void)FileUnlink(m_path);
+        FileClose(m_fd);
     }
     ArchiveTemp(const ArchiveTemp&) = delete;
     ArchiveTemp& operator=(const ArchiveTemp&) = delete;
@@ -277,7 +302,7 @@ class ArchiveTemp {
 void ReplaceArchive(const std::string& archive, bool existing,
                     const std::vector<SourceFile>& files) {
     const std::string bytes =
-        BuildArchive(existing ? ArchiveBytes(archive) : std::string(), archive, files);
+        BuildArchive(existing ? ArchiveBytes(archive) : OwnedBytes(), archive, files);
     ArchiveTemp temp(archive);
     if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()))
         Refuse(CannotWriteArchive(archive) + SystemError());

@@ -132,29 +132,37 @@ struct NewFile {
     std::string Name;  // its name in its folder
     size_t Folder = 0;
     std::string Temp;  // its temporary in the folder, once made
-    int Fd = -1;
     bool Placed = false;
+};
+
+// The descriptor of a file written here, closed when it is let go.
+struct WrittenFile {
+    int Fd;
+    ~WrittenFile() {
+        if (Fd >= 0) FileClose(Fd);
+    }
 };
 
 // One restore: the folders and files planned, then written.  What it made is
 // removed when it is let go unfinished: temporaries, then the folders it made
-// (each only when empty).
+// (each only when empty).  A temporary is closed once it is written, so the
+// descriptors held are the folders' whatever the number of files; the lock
+// of the result tree (tree_lock.h) keeps other cleaners of stale temporaries
+// away meanwhile.
 class Restore {
   public:
     Restore(zip_t* archive, std::string shown) : m_archive(archive), m_shown(std::move(shown)) {}
     ~Restore() {
-        for (NewFile& file : m_files) {
-            if (file.Fd < 0) continue;
-            if (!file.Placed) (void)unlinkat(m_folders[file.Folder].Fd, file.Temp.c_str(), 0);
-            close(file.Fd);
-        }
+        for (NewFile& file : m_files)
+            if (!file.Temp.empty() && !file.Placed)
+                (void)FileUnlinkAt(m_folders[file.Folder].Fd, file.Temp);
         for (size_t i = m_folders.size(); i-- > 0 && !m_finished;) {
             const Folder& folder = m_folders[i];
             if (!folder.Made) continue;
             if (folder.Parent == kNoFolder)
-                (void)rmdir(folder.Path.c_str());
+                (void)FileUnlinkAt(AT_FDCWD, folder.Path, AT_REMOVEDIR);
             else
-                (void)unlinkat(m_folders[folder.Parent].Fd, folder.Name.c_str(), AT_REMOVEDIR);
+                (void)FileUnlinkAt(m_folders[folder.Parent].Fd, folder.Name, AT_REMOVEDIR);
         }
         for (const Folder& folder : m_folders)
             if (folder.Fd >= 0) close(folder.Fd);
@@ -298,9 +306,9 @@ class Restore {
         if (entry == nullptr)
             Refuse("cannot read entry " + std::to_string(file.Index + 1) + " of " + m_shown + ": " +
                    zip_strerror(m_archive));
-        file.Fd = CreateTempIn(m_folders[file.Folder].Fd, file.Temp);
-        if (file.Fd < 0) Refuse("cannot write " + file.Path + ": " + SystemError());
-        std::vector<char> buffer(1 << 16);
+        const WrittenFile temp{CreateTempIn(m_folders[file.Folder].Fd, file.Temp)};
+        if (temp.Fd < 0) Refuse("cannot write " + file.Path + ": " + SystemError());
+        std::vector<char>& buffer = m_buffer;
         zip_uint64_t total = 0;
         zip_int64_t got = 0;
         while ((got = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
@@ -308,23 +316,24 @@ class Restore {
             if (total > info.size)
                 Refuse("entry " + std::string(info.name) + " of " + m_shown +
                        " holds more than its declared " + std::to_string(info.size) + " bytes");
-            if (!WriteAll(file.Fd, buffer.data(), static_cast<size_t>(got)))
+            if (!WriteAll(temp.Fd, buffer.data(), static_cast<size_t>(got)))
                 Refuse("cannot write " + file.Path + ": " + SystemError());
         }
         // libzip tests the entry's CRC as it reads it to its end.
         if (got < 0)
             Refuse("cannot read entry " + std::string(info.name) + " of " + m_shown + ": " +
                    zip_file_strerror(entry.get()));
-        const Content content = ReadBack(file.Fd, file.Path);
+        const Content content = ReadBack(temp.Fd, file.Path);
         if (content.Size != info.size || content.Crc != info.crc)
             Refuse("check of " + file.Path + " failed: it differs from the entry");
-        if (!FinishNewTemp(file.Fd)) Refuse("cannot write " + file.Path + ": " + SystemError());
+        if (!FinishNewTemp(temp.Fd)) Refuse("cannot write " + file.Path + ": " + SystemError());
     }
 
     zip_t* m_archive;
     std::string m_shown;
     std::vector<Folder> m_folders;  // the top first, every folder after its parent
     std::vector<NewFile> m_files;
+    std::vector<char> m_buffer = std::vector<char>(1 << 16);
     bool m_finished = false;
 };
 

@@ -4,6 +4,10 @@
 
 namespace tarn {
 
+std::string InstrumentFileName(const std::string& mainPath, const std::string& id) {
+    return mainPath + id + ".dfa";
+}
+
 std::string HeaderCountText(long count, bool noIdMet) {
     std::string text = IntText(count);
     if (noIdMet) text += std::string(" ") + kNoIdMetWord;

@@ -9,6 +9,9 @@
 
 namespace tarn {
 
+// The instrument file <mainPath><id>.dfa (the main path with its separator).
+std::string InstrumentFileName(const std::string& mainPath, const std::string& id);
+
 // 0-based line of each value.  Writers put lines 0 to 8; lines 9 and 10 are
 // read only while the file has more lines.
 enum InstrumentLine : int {

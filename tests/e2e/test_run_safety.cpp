@@ -1,6 +1,8 @@
 // Whatever happens to a run of the example day: two runs started together,
 // a run killed at many points and run again, a disk that fills up at many
-// points, a scan denser than the fine grid, a low sun's tiny irradiances.
+// points, a scan denser than the fine grid, a low sun's tiny irradiances;
+// archive lines beside each other and beside a run, and after a run killed
+// in its commit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "engine/main_flow.h"
 #include "platform/console.h"
+#include "tarnbat/batch_run.h"
 #include "tarnbat/file_commands.h"
 #include "tarnbat/zip_archive.h"
 #include "tarnbat/zip_restore.h"
@@ -65,6 +68,53 @@ pid_t Start(const std::string& work, const std::string& scan, const std::string&
         _exit(127);
     }
     return pid;
+}
+
+// Starts the tarnbat program in `work` on the batch `text`, written as
+// NAME.bat; its console goes to NAME.out.
+pid_t StartBatch(const std::string& work, const std::string& name, const std::string& text) {
+    WriteFile(work + "/" + name + ".bat", text);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(work.c_str()) != 0 || !freopen((name + ".out").c_str(), "w", stdout)) _exit(127);
+        execl(TARNBAT_EXE, TARNBAT_EXE, (name + ".bat").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Runs the batch `text` in this process in `work`; its console goes to `console`.
+BatchOutcome RunBatchHere(const std::string& work, const std::string& text,
+                          std::string& console) {
+    WriteFile(work + "/tarn_bat.bat", text);
+    fs::path old = fs::current_path();
+    fs::current_path(work);
+    std::ostringstream out;
+    SetConsole(&out);
+    BatchOutcome outcome = RunBatchFile("tarn_bat.bat");
+    SetConsole(nullptr);
+    fs::current_path(old);
+    console = out.str();
+    return outcome;
+}
+
+// The files of the day's archive in `work`, as another zip reader extracts
+// them (Python's zipfile, which tests every entry's CRC).
+std::map<std::string, std::string> ArchivedDay(const std::string& work) {
+    const std::string check = work + "/archived";
+    fs::remove_all(check);
+    EXPECT_EQ(std::system(("python3 -c 'import sys, zipfile; "
+                           "zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' " +
+                           work + "/uvanalys/exa/exa173.zip " + check)
+                              .c_str()),
+              0);
+    std::map<std::string, std::string> files;
+    if (!fs::is_directory(check)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(check))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), check).string()] = ReadFile(entry.path().string());
+    fs::remove_all(check);
+    return files;
 }
 
 int Wait(pid_t pid) {
@@ -315,6 +365,116 @@ TEST_F(RunSafetyTest, KilledRestoreAndRerunGiveTheDayOfARunNeverArchived) {
         tree.erase("uvanalys/exa/exa173.zip");
         EXPECT_TRUE(tree == clean) << "restore killed before file operation " << op;
     }
+}
+
+// Two archive lines on one day, or a line and a run, started together: the
+// second waits for the first (saying so once) and works on what it left, so
+// no pkzip fails or packs a half-deleted or half-committed day, and no line
+// reports files packed that the archive does not hold.
+TEST_F(RunSafetyTest, ArchiveLinesStartedTogetherTakeTurns) {
+    const std::string day = "uvanalys/exa/";
+    const std::string qcTable = "qaqc/173QC.exa";
+    const std::string before = ReadFile(Base() + "/" + day + qcTable);
+    const std::string after = Serial("after", {kSecond})["uvanalys/exa/" + qcTable];
+    const std::string packDay = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
+    struct Row {
+        std::string first, second;  // batches; "" runs the engine on the second scan
+    };
+    const Row rows[] = {{"pkzip " + day + "exa173 " + day + "173a*.exa\n",
+                         "pkzip " + day + "exa173 " + day + "173b*.exa\n"},
+                        {packDay, "del " + day + "173a*.exa\n"},
+                        {"", packDay}};
+    for (int row = 0; row < 3; ++row) {
+        for (int trial = 0; trial < 2; ++trial) {
+            const std::string dir = Copy("together" + std::to_string(row) + std::to_string(trial));
+            std::map<std::string, std::string> set;  // 173a*: 100 files, 173b*: 100 files
+            for (int i = 0; i < 200; ++i) {
+                const std::string name = (i < 100 ? "173a" : "173b") + std::to_string(i) + ".exa";
+                set[name] = std::string(2000, static_cast<char>('a' + i % 26));
+                WriteFile(dir + "/" + day + name, set[name]);
+            }
+            const Row& r = rows[row];
+            pid_t first = r.first.empty() ? Start(dir, kSecond, dir + "/first.out")
+                                          : StartBatch(dir, "first", r.first);
+            pid_t second = StartBatch(dir, "second", r.second);
+            EXPECT_EQ(Wait(first), 0);
+            EXPECT_EQ(Wait(second), 0);
+            const std::string said = ReadFile(dir + "/first.out") + ReadFile(dir + "/second.out");
+            std::map<std::string, std::string> archived = ArchivedDay(dir);
+            const std::string trialName = "row " + std::to_string(row) + " trial " +
+                                          std::to_string(trial) + ":\n" + said;
+            // Each pkzip's report names the entries it added, all in the archive.
+            const std::regex packed("< packed ([0-9]+) files");
+            size_t reported = 0;
+            for (auto it = std::sregex_iterator(said.begin(), said.end(), packed);
+                 it != std::sregex_iterator(); ++it)
+                reported += std::stoul((*it)[1]);
+            EXPECT_EQ(reported, row == 0 ? 200u : archived.size()) << trialName;
+            // Every file in the archive whole; beside del, the deleted set
+            // was packed whole or not at all.
+            size_t deletedArchived = 0;
+            for (const auto& [name, text] : set) {
+                const bool inArchive = archived.count(name) && archived[name] == text;
+                EXPECT_TRUE(inArchive || row > 0) << name << trialName;
+                deletedArchived += inArchive && name[3] == 'a';
+            }
+            if (row == 1) {
+                EXPECT_TRUE(deletedArchived == 0 || deletedArchived == 100) << trialName;
+            }
+            if (row == 2) {
+                EXPECT_TRUE(archived[qcTable] == before || archived[qcTable] == after) << trialName;
+            }
+            fs::remove_all(dir);
+        }
+    }
+}
+
+// A run killed in its commit leaves the journal: pkzip and del lines on its
+// day stop the batch naming it and change nothing; the day's next run (the
+// restore line first) undoes the commit, and its archive holds what the disk
+// holds.
+TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
+    std::map<std::string, std::string> clean = Serial("clean", {kSecond});
+    long operations = 0;
+    long long bytes = 0;
+    MeasureSecond(operations, bytes);
+    const std::string day = "uvanalys/exa/";
+    const std::string pack = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
+    std::string dir, console;
+    for (long back = 2; back < 40 && dir.empty(); ++back) {
+        const std::string work = Copy("killed" + std::to_string(back));
+        (void)PackFiles({work + "/" + day + "exa173", work + "/" + day + "173*.*", true, true});
+        pid_t pid = fork();
+        if (pid == 0) {
+            SetKillPoint(operations - back, kKilled);
+            _exit(RunHere(work, kSecond));
+        }
+        EXPECT_EQ(Wait(pid), kKilled);
+        if (FileExists(work + "/uvanalys/tarnpelo.jnl") && ResultTree(work) != ResultTree(Base()))
+            dir = work;
+    }
+    ASSERT_FALSE(dir.empty()) << "no kill left a commit half done";
+    const std::map<std::string, std::string> killed = ResultTree(dir);
+    const char* const rows[][2] = {{"pkzip", ""}, {"del", "del uvanalys/exa/173*.*\n"}};
+    for (const auto& row : rows) {
+        const std::string lines = std::string(row[1]).empty() ? pack + "del " + day + "172*.*\n"
+                                                              : std::string(row[1]);
+        EXPECT_EQ(RunBatchHere(dir, lines, console).StopReason,
+                  std::string(row[0]) +
+                      ": uvanalys/tarnpelo.jnl: a run's commit was cut short; the next run of "
+                      "the engine undoes it");
+        EXPECT_TRUE(ResultTree(dir) == killed) << row[0];
+    }
+    const std::string next = "pkunzip -d " + day + "exa173.zip " + day + "\n" + TARNPELO_EXE +
+                             " " + kSecond + " exa tarn_exa.dfa S I W\n" + pack;
+    EXPECT_EQ(RunBatchHere(dir, next, console).ExitCode, 0);
+    EXPECT_NE(console.find("< undid the cut commit of uvanalys/tarnpelo.jnl: "), std::string::npos)
+        << console;
+    std::map<std::string, std::string> tree = ResultTree(dir);
+    tree.erase(day + "exa173.zip");
+    EXPECT_TRUE(tree == clean);
+    for (const auto& [name, text] : ArchivedDay(dir))
+        EXPECT_EQ(MaskRunTime(text), clean[day + name]) << name;
 }
 
 }  // namespace

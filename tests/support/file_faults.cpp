@@ -26,9 +26,9 @@ const FileCalls& System() {
     return SystemFileCalls();
 }
 
-int Open(const char* path, int flags, mode_t mode) {
+int OpenAt(int dir, const char* name, int flags, mode_t mode) {
     Count();
-    return System().Open(path, flags, mode);
+    return System().OpenAt(dir, name, flags, mode);
 }
 
 ssize_t Write(int fd, const void* data, size_t size) {
@@ -53,19 +53,24 @@ int Close(int fd) {
     return System().Close(fd);
 }
 
+int ChangeMode(int fd, mode_t mode) {
+    Count();
+    return System().ChangeMode(fd, mode);
+}
+
 int Truncate(int dir, const char* name, off_t size, int flags) {
     Count();
     return System().TruncateAt(dir, name, size, flags);
 }
 
-int Rename(const char* from, const char* to) {
+int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
     Count();
-    return System().Rename(from, to);
+    return System().RenameAt(fromDir, from, toDir, to, flags);
 }
 
-int Unlink(int dir, const char* name) {
+int UnlinkAt(int dir, const char* name, int flags) {
     Count();
-    return System().UnlinkAt(dir, name);
+    return System().UnlinkAt(dir, name, flags);
 }
 
 int MakeDirectory(const char* path, mode_t mode) {
@@ -87,8 +92,8 @@ int SyncFileSystem(int fd) {
     return System().SyncFileSystem(fd);
 }
 
-const FileCalls kFaultyCalls = {Open,   Write,         Close,    Truncate,      Rename,
-                                Unlink, MakeDirectory, SyncData, SyncFileSystem};
+const FileCalls kFaultyCalls = {OpenAt,   Write,    Close,         ChangeMode, Truncate,
+                                RenameAt, UnlinkAt, MakeDirectory, SyncData,   SyncFileSystem};
 
 // Installs the calls above when the program starts.
 const bool g_installed = [] {

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_replace.h"
 #include "tarnbat/zip_archive.h"
 #include "tests/support/file_faults.h"
 #include "tests/tarnbat/batch_test.h"
@@ -133,55 +135,94 @@ TEST_F(ArchiveTest, FailedArchiveStopsTheBatchAndKeepsTheOldArchive) {
     EXPECT_FALSE(FileExists(Path("res/x.zip")));
 }
 
-// A full disk while a copy, or the copy of an existing archive, is written:
-// the copy is reported, pkzip stops the batch, and the targets stay as they
-// were with no temporary beside them.
-TEST_F(ArchiveTest, FullDiskLeavesCopyAndArchiveAsTheyWere) {
-    ASSERT_EQ(RunBatch("pkzip res/exa173 res/173*.* -rp\n").ExitCode, 0);
-    const std::string archive = ReadFile(Path("res/exa173.zip"));
-    SetDiskSpace(4);
-    EXPECT_EQ(RunBatch("copy res/173a.exa res/174a.exa\n").ExitCode, 0);
-    SetDiskSpace(4);
-    EXPECT_EQ(RunBatch("pkzip res/exa173 res/173*.* -rp\n").StopReason,
-              "pkzip: cannot write archive res/exa173.zip: No space left on device");
-    SetDiskSpace(-1);
-    EXPECT_EQ(ConsoleText(),
-              "> pkzip res/exa173 res/173*.* -rp\n< packed 4 files into res/exa173.zip\n"
-              "> copy res/173a.exa res/174a.exa\n"
-              "< cannot copy res/173a.exa to res/174a.exa: No space left on device\n"
-              "> pkzip res/exa173 res/173*.* -rp\n");
-    EXPECT_EQ(ReadFile(Path("res/174a.exa")), "174a.exa");
-    EXPECT_EQ(ReadFile(Path("res/exa173.zip")), archive);
-    EXPECT_EQ(Entries("res"),
-              (std::vector<std::string>{"173a.exa", "174a.exa", "exa173.zip", "qaqc", "shift"}));
+// The names in `dir` that are temporaries of ours.
+size_t Temporaries(const std::string& dir) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        count += IsTempName(entry.path().filename().string());
+    return count;
 }
 
-// Kills of a pkzip before each of its file operations: the next pkzip removes
-// the temporaries the killed ones left, never one a live writer holds, never
-// a directory, never an operator's file; no temporary is ever packed.
-TEST_F(ArchiveTest, KilledPackLeavesNothingTheNextPackKeeps) {
-    ASSERT_EQ(RunBatch("pkzip res/exa173 res/173*.* -rp\n").ExitCode, 0);
+// The day packed once (`before`) and, with one file changed, again
+// (`after`, the bytes a whole pkzip gives); the archive holds `before`.
+class PackAgainTest : public ArchiveTest {
+  protected:
+    const std::vector<std::string> m_pack = {"pkzip", "res/exa173", "res/173*.*", "-rp"};
+    std::string m_before, m_after;
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        ASSERT_EQ(test::LineStop(m_pack), "");
+        m_before = ReadFile(Path("res/exa173.zip"));
+        WriteFile(Path("res/173a.exa"), "changed since the last pkzip");
+        ASSERT_EQ(test::LineStop(m_pack), "");
+        m_after = ReadFile(Path("res/exa173.zip"));
+        WriteFile(Path("res/exa173.zip"), m_before);
+        ResetFileHooks();
+    }
+};
+
+// A full disk at every level of a pkzip, and of a copy: the copy is
+// reported, pkzip stops the batch; the archive and the copy's target are
+// whole (old or new) and no temporary is left beside them.
+TEST_F(PackAgainTest, FullDiskAtEveryLevelLeavesTheArchiveWholeOrAsItWas) {
+    ASSERT_EQ(test::LineStop(m_pack), "");
+    const long long bytes = BytesWritten();
+    WriteFile(Path("res/exa173.zip"), m_before);
+    for (long long level = 0; level <= 40; ++level) {
+        const long long space = bytes * level / 40;
+        SetDiskSpace(space);
+        const std::string stop = test::LineStop(m_pack);
+        SetDiskSpace(-1);
+        const std::string archive = ReadFile(Path("res/exa173.zip"));
+        EXPECT_EQ(archive, stop.empty() ? m_after : m_before) << space;
+        if (!stop.empty()) {
+            EXPECT_EQ(stop, "pkzip: cannot write archive res/exa173.zip: No space left on device");
+        }
+        EXPECT_EQ(Temporaries(Path("res")), 0u) << space;
+        WriteFile(Path("res/exa173.zip"), m_before);
+    }
+    SetDiskSpace(4);
+    EXPECT_EQ(RunBatch("copy res/173a.exa res/174a.exa\n").ExitCode, 0);
+    SetDiskSpace(-1);
+    EXPECT_NE(ConsoleText().find("> copy res/173a.exa res/174a.exa\n"
+                                 "< cannot copy res/173a.exa to res/174a.exa: No space left on "
+                                 "device\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(Path("res/174a.exa")), "174a.exa");
+    EXPECT_EQ(Temporaries(Path("res")), 0u);
+}
+
+// A kill before every file operation of a pkzip, then the line again: the
+// archive is old or new, never less, and the next pkzip removes the
+// temporaries the killed ones left, never one a live writer holds, never a
+// directory, never an operator's file; no temporary is ever packed.
+TEST_F(PackAgainTest, KillAtEveryStepThenPackAgainGivesTheWholeArchive) {
     int live = open(Path("res/.tarn-tmp.LiveXX").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_EQ(flock(live, LOCK_EX), 0);
     test::MakeDirs(Path("res/.tarn-tmp.DirXYZ"));
     test::MakeDirs(Path("res/exa173.zip.before"));
     WriteFile(Path("res/exa173.zip.before/a.txt"), "a");
     WriteFile(Path("res/exa173.zip.backup"), "b");
-    for (long op : {1, 2, 3}) {
+    ASSERT_EQ(test::LineStop(m_pack), "");
+    const long operations = FileOperations();
+    for (long op = 1; op <= operations; ++op) {
+        WriteFile(Path("res/exa173.zip"), m_before);
         pid_t pid = fork();
         if (pid == 0) {
             SetKillPoint(op, 99);
-            _exit(test::LineStop({"pkzip", "res/exa173", "res/173*.*", "-rp"}).empty());
+            _exit(test::LineStop(m_pack).empty());
         }
-        waitpid(pid, nullptr, 0);
-        EXPECT_EQ(Entries("res").size(), 10u) << op;  // this kill's temporary only
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 99) << op;
+        const std::string archive = ReadFile(Path("res/exa173.zip"));
+        EXPECT_TRUE(archive == m_before || archive == m_after) << op;
+        EXPECT_EQ(test::LineStop(m_pack), "") << op;
+        EXPECT_EQ(ReadFile(Path("res/exa173.zip")), m_after) << op;
+        EXPECT_EQ(Temporaries(Path("res")), 2u) << op;  // the live one and the directory
     }
-    ASSERT_EQ(RunBatch("pkzip res/exa173 res/173*.* -rp\npkzip res/all res/*.*\n").ExitCode, 0);
-    EXPECT_EQ(Entries("res"),
-              (std::vector<std::string>{".tarn-tmp.DirXYZ", ".tarn-tmp.LiveXX", "173a.exa",
-                                        "174a.exa", "all.zip", "exa173.zip", "exa173.zip.backup",
-                                        "exa173.zip.before", "qaqc", "shift"}));
-    EXPECT_EQ(PythonListing("res/all.zip"), "173a.exa 8\n174a.exa 8\nexa173.zip.backup 1\n");
+    ASSERT_EQ(RunBatch("pkzip res/all res/*.*\n").ExitCode, 0);
+    EXPECT_EQ(PythonListing("res/all.zip"), "173a.exa 28\n174a.exa 8\nexa173.zip.backup 1\n");
     EXPECT_EQ(ReadFile(Path("res/exa173.zip.before/a.txt")), "a");
     close(live);
 }
@@ -316,26 +357,31 @@ TEST_F(ArchiveTest, UnzipBoundsWhatEntriesWrite) {
     }
 }
 
-// A full disk (at a directory or in a file) and kills before every file
-// operation: a failed restore leaves nothing new; after a kill the next
-// pkunzip restores the rest and leaves no temporary.
+// A full disk at every level and kills before every file operation: a
+// failed restore leaves nothing new; after a kill the next pkunzip restores
+// the rest and leaves no temporary.
 TEST_F(ArchiveTest, UnzipUnderAFullDiskAndKillsLeavesWholeFilesOnly) {
     ASSERT_NO_THROW(PackFiles({"res/exa173", "res/173*.*", true, true}));
     const std::vector<std::string> unzip = {"pkunzip", "-d", "res/exa173", "out"};
-    const char* const full[][2] = {
-        {"0", "make directory out"}, {"4", "write out/173a.exa"}, {"8", "write out/qaqc/173q.EXA"}};
-    for (const auto& row : full) {
-        SetDiskSpace(std::atoll(row[0]));
-        EXPECT_EQ(test::LineStop(unzip),
-                  std::string("pkunzip: cannot ") + row[1] + ": No space left on device");
-        SetDiskSpace(-1);
-        EXPECT_FALSE(FileExists(Path("out"))) << row[1];
-    }
     ResetFileHooks();
     ASSERT_EQ(test::LineStop(unzip), "");
-    const long operations = FileOperations();  // the last 4: a flush after each rename
+    const long operations = FileOperations();
+    const long long bytes = BytesWritten();
+    for (long long level = 0; level <= 60; ++level) {
+        const long long space = bytes * level / 60;
+        std::filesystem::remove_all(Path("out"));
+        SetDiskSpace(space);
+        const std::string stop = test::LineStop(unzip);
+        SetDiskSpace(-1);
+        if (!stop.empty()) {
+            EXPECT_FALSE(FileExists(Path("out"))) << stop;
+        }
+        EXPECT_EQ(stop.empty(), space == bytes) << stop;
+    }
+    // The renames come last: one and a flush for each of the 4 files.
+    const long firstRename = operations - 2 * 4 + 1;
     for (long op = 1; op <= operations; ++op) {
-        std::system(("rm -rf " + Path("out")).c_str());
+        std::filesystem::remove_all(Path("out"));
         pid_t pid = fork();
         if (pid == 0) {
             SetKillPoint(op, 99);
@@ -344,11 +390,37 @@ TEST_F(ArchiveTest, UnzipUnderAFullDiskAndKillsLeavesWholeFilesOnly) {
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_EQ(WEXITSTATUS(status), 99) << op;
-        EXPECT_EQ(FileExists(Path("out/173a.exa")), op > operations - 4) << op;
+        EXPECT_EQ(FileExists(Path("out/173a.exa")), op > firstRename) << op;
         EXPECT_EQ(test::LineStop(unzip), "");
         EXPECT_EQ(TreeListing("out"), kRestored) << op;
-        EXPECT_NE(std::system(("find out -name '.tarn-tmp.*' | grep -q .")), 0) << op;
+        EXPECT_EQ(Temporaries(Path("out")), 0u) << op;
     }
+}
+
+// Runs one line in a child process that may hold at most 1,024 open files
+// (the usual limit); returns its stop reason, "" when it went on.
+std::string UnderTheUsualLimit(const std::vector<std::string>& args) {
+    WriteFile("stop.txt", "not run");
+    pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit limit = {1024, 1024};
+        if (setrlimit(RLIMIT_NOFILE, &limit) == 0) WriteFile("stop.txt", test::LineStop(args));
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return ReadFile("stop.txt");
+}
+
+// A day of 1,100 files is packed and restored whole under that limit: what
+// pkzip and pkunzip hold open does not grow with the number of files.
+TEST_F(ArchiveTest, ADayOfManyFilesIsPackedAndRestoredUnderTheUsualLimit) {
+    test::MakeDirs(Path("day/shift"));
+    auto name = [](int i) { return (i % 2 ? "day/shift/173" : "day/173") + std::to_string(i); };
+    for (int i = 0; i < 1100; ++i) WriteFile(Path(name(i)), std::to_string(i));
+    EXPECT_EQ(UnderTheUsualLimit({"pkzip", "day/arc", "day/173*.*", "-rp"}), "");
+    for (int i = 0; i < 1100; ++i) std::remove(Path(name(i)).c_str());
+    EXPECT_EQ(UnderTheUsualLimit({"pkunzip", "-d", "day/arc", "day"}), "");
+    for (int i = 0; i < 1100; ++i) EXPECT_EQ(ReadFile(Path(name(i))), std::to_string(i)) << i;
 }
 
 }  // namespace
