@@ -92,6 +92,8 @@ void ReadCommandLine(const std::vector<std::string>& args) {
     }
     CommandLine.DefaultsFile = n >= 3 ? args[2] : kShortDefaultsName;
     ReadLongDefaults();
+    // Before anything is named after the id: the spelling of its result tree.
+    CommandLine.IdMet = ResultTreeId(Paths.MainPath, CommandLine.IdMet);
     LogLine("End reading defaults");
     CommandLine.IdShift = n >= 4 ? FirstChar(args[3]) : "s";
     CommandLine.IdSpecout = n >= 5 ? FirstChar(args[4]) : "i";

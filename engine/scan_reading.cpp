@@ -37,12 +37,13 @@ void ReadHeaderLines(TextIn& scan, const std::string& scanPath) {
 }
 
 // Searches the first readable pair in the accepted range; false at the end of
-// the file.  `line` receives the line of its wavelength.
+// the file.  `line` receives the line of its wavelength.  A line without its
+// second number is passed over as an unreadable one.
 bool FindFirstPair(TextIn& scan, double& wavelength, double& irradiance, int& line) {
     while (true) {
         bool ok = scan.TryReal(wavelength);
         line = scan.LineNumber();
-        ok = ok && scan.TryReal(irradiance);
+        ok = ok && !scan.AtLineEndAfterBlanks() && scan.TryReal(irradiance);
         scan.NextLine();
         if (ok && InAcceptedRange(wavelength)) return true;
         if (scan.Eof()) return false;
@@ -103,14 +104,23 @@ void ReadScan(TextIn& scan, const std::string& scanPath) {
         ++n;
         StorePoint(copy, scanPath, line, n, wavelength, irradiance);
         for (long s = 0; s < lineStep; ++s) {
-            // Past the end of the file every read gives 0 and no error: one
-            // assignment stands for the rest of a large line step.
-            if (scan.Eof()) {
+            // Past the end of the file (blanks and line ends at most) every
+            // read gives 0 and no error: one assignment stands for the rest of
+            // a large line step.
+            if (scan.AtEndAfterBlanks()) {
                 wavelength = irradiance = 0.0;
                 break;
             }
             wavelength = scan.Real();
             line = scan.LineNumber();
+            // A line that ends after its wavelength, the last one too, is a
+            // damaged line: its irradiance is not taken from the next line
+            // nor read as 0 at the end of the file.
+            if (scan.AtLineEndAfterBlanks()) {
+                throw RunTimeError(
+                    "read number from", scanPath, line,
+                    "wavelength " + Fixed(wavelength, 0, 4) + " nm without its irradiance");
+            }
             irradiance = scan.Real();
             scan.NextLine();
         }

@@ -10,7 +10,10 @@ class TextIn;
 // Reads the header lines and the accepted pairs (250 nm .. grid high) of the
 // open scan file into MeasuredWavelengths/MeasuredIrradiances, writes them to
 // <main path><measurement-copy name> and cuts RangeEnd to the scan.  A scan
-// without a pair in range logs one line and ends the run (exit code 0).
+// without a pair in range logs one line and ends the run (exit code 0).  From
+// the first pair on, a line that holds a wavelength and no irradiance is the
+// run-time error naming the scan file and the line, as a number that cannot
+// be read is; before it, such a line is passed over.
 void ReadScan(TextIn& scan, const std::string& scanPath);
 
 }  // namespace tarn

@@ -120,6 +120,17 @@ bool TextIn::Eoln() const {
     return c == '\r' && (m_pos + 1 >= m_data.size() || m_data[m_pos + 1] == '\n');
 }
 
+bool TextIn::AtEndAfterBlanks() {
+    for (; m_pos < m_data.size() && IsSeparator(m_data[m_pos]); ++m_pos)
+        if (m_data[m_pos] == '\n') ++m_line;
+    return Eof();
+}
+
+bool TextIn::AtLineEndAfterBlanks() {
+    while (m_pos < m_data.size() && m_data[m_pos] != '\n' && IsSeparator(m_data[m_pos])) ++m_pos;
+    return Eof() || m_data[m_pos] == '\n';
+}
+
 void TextIn::Advance() {
     if (m_data[m_pos] == '\n') ++m_line;
     ++m_pos;

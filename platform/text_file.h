@@ -100,6 +100,11 @@ class TextIn {
     bool Eof() const { return m_pos >= m_data.size(); }
     // True at a line end or at the end of the file.
     bool Eoln() const;
+    // Skips blanks and line ends; true when the end of the file follows.
+    bool AtEndAfterBlanks();
+    // Skips blanks up to the line end; true when the line (or the file) ends
+    // there: the line holds no further number.
+    bool AtLineEndAfterBlanks();
 
     // Reads a real; false (token consumed) when the text is not a number.
     [[nodiscard]] bool TryReal(double& value);

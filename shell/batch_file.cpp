@@ -97,7 +97,9 @@ std::vector<std::string> DayBatch(const ShellSettings& entries, const std::strin
                                   const std::vector<std::string>& scanNames, bool zip, bool lastDay,
                                   std::string& previousZipDay) {
     std::vector<std::string> batch = {kDeleteMarkerLine};
-    const std::string& id = entries.InstrumentId;
+    ShellSettings named = entries;
+    named.InstrumentId = ResultTreeId(mainPath, entries.InstrumentId);
+    const std::string& id = named.InstrumentId;
     const std::string resultDirectory = ResultDirectoryName(mainPath, id);
     const std::optional<int> numbered = DayNumber(DayOf(scanNames.front()));
     const int day = numbered.value_or(0);  // a three-digit day with "ZIP" (CheckBatchLines)
@@ -105,7 +107,7 @@ std::vector<std::string> DayBatch(const ShellSettings& entries, const std::strin
     if (numbered && FileExists(archive))
         batch.push_back("pkunzip -d " + BatchArgument(archive) + " " +
                         BatchArgument(resultDirectory));
-    for (const std::string& scan : scanNames) batch.push_back(EngineLine(entries, scan));
+    for (const std::string& scan : scanNames) batch.push_back(EngineLine(named, scan));
     if (zip) WriteZipCommands(batch, mainPath, id, day, previousZipDay);
     if (!lastDay) batch.insert(batch.end(), {kDeleteMarkerLine, kCopyMarkerLine});
     return batch;

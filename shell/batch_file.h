@@ -66,6 +66,7 @@ void WriteZipCommands(std::vector<std::string>& batch, const std::string& mainPa
 // archive missing on disk so that the engine appends to the whole daily
 // tables (also after a restore cut short); the engine lines; with `zip` the
 // archiving lines (WriteZipCommands); unless `lastDay`, the two marker lines.
+// Every line names the instrument id as ResultTreeId finds it in `mainPath`.
 std::vector<std::string> DayBatch(const ShellSettings& entries, const std::string& mainPath,
                                   const std::vector<std::string>& scanNames, bool zip, bool lastDay,
                                   std::string& previousZipDay);

@@ -172,9 +172,10 @@ void ShowAppliedShifts(const ViewRequest& request, const ViewSources& sources,
     for (int i = 0; i < files.Count(); ++i) graphs.Show(title, directory + files.Item(i), i == 0);
 }
 
-void ShowQualityView(const ViewRequest& request, gui::TfrmDataFiles& files,
-                     ShiftGraphs& graphs) {
-    const ViewSources sources = ReadViewSources(request.DefaultsFile);
+void ShowQualityView(const ViewRequest& asked, gui::TfrmDataFiles& files, ShiftGraphs& graphs) {
+    const ViewSources sources = ReadViewSources(asked.DefaultsFile);
+    ViewRequest request = asked;
+    request.InstrumentId = ResultTreeId(sources.MainPath, asked.InstrumentId);
     std::optional<std::string> archived;
     if (request.View != QualityView::SpectralShift) {
         const gui::ViewerSettings preset = ViewerPreset(request, sources);

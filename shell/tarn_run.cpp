@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "engine/formats/result_names.h"
 #include "gui-common/data_files_window.h"
 #include "gui-common/dialogs.h"
 #include "platform/paths.h"
@@ -148,7 +149,8 @@ BatchRunResult RunBatchAndPlot(TForm1& form, const MainDefaults& defaults,
                                const QString& batchFile, int first, int last) {
     const BatchRunResult result = RunBatchWithProgress(window, batchFile, form.edtProg->text());
     if (!result.Started || !form.chckbx_Plot->isChecked() || last < first) return result;
-    const std::string id = form.edtInstrument->text().toStdString();
+    const std::string id =
+        ResultTreeId(defaults.MainAnalysisPath, form.edtInstrument->text().toStdString());
     const std::string codes = form.edtResCode->text().toStdString();
     const std::string title = ShiftGraphTitleFor(id, form.edtDayTime->text().toStdString());
     for (int k = first; k <= last; ++k) {

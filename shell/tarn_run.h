@@ -57,8 +57,9 @@ void RunTarn(TForm1& form);
 // progress window `window` (engine lines: items first..last) and waits for
 // its end.  Then, when the batch started and "Plot" is ticked, plots the
 // applied-shift file of each scan of `items` first..last, found through the
-// long defaults `defaults` in force: item 0 of the run opens a new window of
-// the form's shift graphs, the others are added to it.  Result codes shorter than 5
+// long defaults `defaults` in force and the id as ResultTreeId finds it:
+// item 0 of the run opens a new window of the form's shift graphs, the others
+// are added to it.  Result codes shorter than 5
 // characters name no applied-shift file: nothing is plotted, and the first day's call (first = 0)
 // says so once.
 BatchRunResult RunBatchAndPlot(TForm1& form, const MainDefaults& defaults,

@@ -12,6 +12,13 @@ std::string Joined(const std::string& stem, const std::string& part, const std::
 
 }  // namespace
 
+std::string ResultTreeId(const std::string& mainPath, const std::string& id) {
+    if (id.empty()) return id;
+    const std::string found = ResolveCase(mainPath + id);
+    if (!DirectoryExists(found)) return id;
+    return found.substr(found.size() - id.size());
+}
+
 std::string ResultDirectoryName(const std::string& mainPath, const std::string& id) {
     return mainPath + id + kPathSeparator;
 }

@@ -24,6 +24,13 @@ constexpr const char* kFlagstatSubdirectory = "flagstat";  // inside the qaqc on
 // Fixed name part of the daily quality table.
 constexpr const char* kDailyQualityPart = "QC";
 
+// The instrument id as a run names everything after it (result tree, result
+// files, archives, batch lines, plots): the spelling of the directory in
+// `mainPath` whose name equals `id` without regard to case, the exact
+// spelling first; `id` as given when there is none.  So no run makes a name
+// that differs only in case from one beside it.
+std::string ResultTreeId(const std::string& mainPath, const std::string& id);
+
 // The instrument's result directory <main path><id><separator>.
 std::string ResultDirectoryName(const std::string& mainPath, const std::string& id);
 

@@ -43,12 +43,12 @@ std::map<std::string, std::string> ResultTree(const std::string& work) {
 }
 
 // Runs the engine in this process on one scan in `work`; returns the exit code.
-int RunHere(const std::string& work, const std::string& scan) {
+int RunHere(const std::string& work, const std::string& scan, const std::string& id = "exa") {
     fs::path old = fs::current_path();
     fs::current_path(work);
     std::ostringstream console;
     SetConsole(&console);
-    int code = tarn::RunTarnpelo({scan, "exa", "tarn_exa.dfa", "S", "I", "W"});
+    int code = tarn::RunTarnpelo({scan, id, "tarn_exa.dfa", "S", "I", "W"});
     SetConsole(nullptr);
     fs::current_path(old);
     return code;
@@ -256,6 +256,14 @@ TEST_F(RunSafetyTest, FullDiskAtManyPointsLeavesTheResultTreeAsBefore) {
     SetDiskSpace(bytes);
     EXPECT_EQ(RunHere(dir, kSecond), 0);
     SetDiskSpace(-1);
+    EXPECT_TRUE(ResultTree(dir) == Serial("clean", {kSecond}));
+}
+
+// The id typed "EXA" joins the day's tree "exa": no second tree, the same files.
+TEST_F(RunSafetyTest, IdInAnotherCaseJoinsTheDaysTree) {
+    const std::string dir = Copy("other");
+    EXPECT_EQ(RunHere(dir, kSecond, "EXA"), 0);
+    EXPECT_FALSE(fs::exists(dir + "/uvanalys/EXA"));
     EXPECT_TRUE(ResultTree(dir) == Serial("clean", {kSecond}));
 }
 

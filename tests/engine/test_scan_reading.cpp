@@ -48,7 +48,7 @@ class ScanReadingTest : public test::EngineTest {
 };
 
 TEST_F(ScanReadingTest, SkipsTextAndOutOfRangeLinesAndKeepsTheLastLine) {
-    ASSERT_TRUE(Read("header text\n240.0 1.0\n249.9 2.0\n250.0 0.5\n250.5 0.25\n251.0 0.125\n"));
+    ASSERT_TRUE(Read("header\n312.5\n240.0 1.0\n249.9 2.0\n250.0 0.5\n250.5 0.25\n251.0 0.125\n"));
     ASSERT_EQ(N(), 3);
     EXPECT_EQ(W(1), 250.0);
     EXPECT_EQ(E(1), 0.5);
@@ -65,7 +65,7 @@ TEST_F(ScanReadingTest, SkipsTextAndOutOfRangeLinesAndKeepsTheLastLine) {
 
 TEST_F(ScanReadingTest, ScanEndingAtTheRangeEndKeepsIt) {
     Instrument.RangeEnd = 301.0;
-    ASSERT_TRUE(Read("300 1\n300.5 2\n301 3\n"));
+    ASSERT_TRUE(Read("300 1\n300.5 2\n301 3\n \n\n"));
     EXPECT_EQ(N(), 3);
     EXPECT_EQ(Instrument.RangeEnd, 301.0);  // not the point before the last
     Instrument.RangeEnd = 400.0;
@@ -141,6 +141,9 @@ TEST_F(ScanReadingTest, RefusedPairsNameTheScanFileAndLine) {
         {"300 1\n301 2\n301 2\n", 1.0, 3, "does not rise"},
         {"300 1\n300.5 1e300\n301 1\n", 1.0, 2, "1.00000000000000E+0300) is beyond"},
         {"300 -2e-3\n", 1e9, 1, "is beyond +- 1.00000000000000E+0006"},
+        {"300 1\n312.5\n313 2\n", 1.0, 2, "wavelength 312.5000 nm without its irradiance"},
+        {"300 1\n301 \n", 1.0, 2, "without its irradiance"},  // the last line
+        {"300 1\n301", 1.0, 2, "without its irradiance"},     // without its line end
     };
     for (const Case& c : cases) {
         Instrument.IrradianceFactor = c.factor;

@@ -235,7 +235,8 @@ class BatchRunTest : public QObject {
     }
 
     // An id holding a dot: the shell finds the archive tarnbat wrote, cleans
-    // the day with the next day's batch and restores it before a re-run.
+    // the day with the next day's batch and restores it before a re-run, also
+    // with the id typed in another case (the lines name the tree as spelled).
     void dottedIdArchivedCleanedAndRestored() {
         MakeWorkDirectory({"1850900", "1860900"}, "bin/engine", "a.b");
         Write(Path("main/a.b/shift/1850900W.a.b"), "w\n");
@@ -252,6 +253,11 @@ class BatchRunTest : public QObject {
                                            "pkunzip -d main/a.b/a.b185.zip main/a.b/\n"
                                            "bin/engine 1850900 a.b long.dfa S I W\n"));
         QCOMPARE(Read(Path("main/a.b/shift/1850900W.a.b")), std::string("w\n"));
+        Write(Path("TARNcall.dfa"), "bin/engine\nlong.dfa\nS I W\nA.B\n*\n");
+        Press(false);
+        QCOMPARE(Batch("185"),
+                 std::string("del CHECK.RES\npkunzip -d main/a.b/a.b185.zip main/a.b/\n"
+                             "bin/engine 1850900 a.b long.dfa S I W\n"));
         QVERIFY(m_dialogs.Messages().isEmpty());
     }
 
