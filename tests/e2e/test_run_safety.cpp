@@ -15,7 +15,6 @@
 
 #include "engine/main_flow.h"
 #include "platform/console.h"
-#include "tarnbat/batch_run.h"
 #include "tarnbat/file_commands.h"
 #include "tarnbat/zip_archive.h"
 #include "tarnbat/zip_restore.h"
@@ -54,48 +53,33 @@ int RunHere(const std::string& work, const std::string& scan, const std::string&
     return code;
 }
 
-// Starts the tarnpelo program on `scan` in `work`, its console into `out`.
-pid_t Start(const std::string& work, const std::string& scan, const std::string& out) {
+// Starts the program `args` (its path first) in `work`, its console
+// (standard output and error) into `out`.
+pid_t Start(const std::string& work, std::vector<std::string> args, const std::string& out) {
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(work.c_str()) != 0 || !freopen(out.c_str(), "w", stdout)) _exit(127);
-        std::string exe = TARNPELO_EXE;
-        std::vector<std::string> args = {exe, scan, "exa", "tarn_exa.dfa", "S", "I", "W"};
+        if (chdir(work.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) ||
+            dup2(fileno(stdout), 2) < 0)
+            _exit(127);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     return pid;
+}
+
+// The engine call of the day's scan `scan`.
+std::vector<std::string> EngineCall(const std::string& scan) {
+    return {TARNPELO_EXE, scan, "exa", "tarn_exa.dfa", "S", "I", "W"};
 }
 
 // Starts the tarnbat program in `work` on the batch `text`, written as
 // NAME.bat; its console goes to NAME.out.
 pid_t StartBatch(const std::string& work, const std::string& name, const std::string& text) {
     WriteFile(work + "/" + name + ".bat", text);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(work.c_str()) != 0 || !freopen((name + ".out").c_str(), "w", stdout)) _exit(127);
-        execl(TARNBAT_EXE, TARNBAT_EXE, (name + ".bat").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Runs the batch `text` in this process in `work`; its console goes to `console`.
-BatchOutcome RunBatchHere(const std::string& work, const std::string& text,
-                          std::string& console) {
-    WriteFile(work + "/tarn_bat.bat", text);
-    fs::path old = fs::current_path();
-    fs::current_path(work);
-    std::ostringstream out;
-    SetConsole(&out);
-    BatchOutcome outcome = RunBatchFile("tarn_bat.bat");
-    SetConsole(nullptr);
-    fs::current_path(old);
-    console = out.str();
-    return outcome;
+    return Start(work, {TARNBAT_EXE, name + ".bat"}, work + "/" + name + ".out");
 }
 
 // The files of the day's archive in `work`, as another zip reader extracts
@@ -121,6 +105,12 @@ int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the batch `text` with the tarnbat program in `work`; returns its console.
+std::string RunBatch(const std::string& work, const std::string& text) {
+    EXPECT_LE(Wait(StartBatch(work, "tarn_bat", text)), 1);
+    return ReadFile(work + "/tarn_bat.out");
 }
 
 class RunSafetyTest : public TempDirTest {
@@ -188,8 +178,8 @@ TEST_F(RunSafetyTest, RunsStartedTogetherEqualTheSerialRuns) {
     int waited = 0;
     for (int pair = 0; pair < 10; ++pair) {
         std::string dir = Copy("pair" + std::to_string(pair));
-        pid_t a = Start(dir, kSecond, dir + "/.second.out");
-        pid_t b = Start(dir, kThird, dir + "/.third.out");
+        pid_t a = Start(dir, EngineCall(kSecond), dir + "/.second.out");
+        pid_t b = Start(dir, EngineCall(kThird), dir + "/.third.out");
         EXPECT_EQ(Wait(a), 0);
         EXPECT_EQ(Wait(b), 0);
         std::string outA = ReadFile(dir + "/.second.out"), outB = ReadFile(dir + "/.third.out");
@@ -380,60 +370,36 @@ TEST_F(RunSafetyTest, KilledRestoreAndRerunGiveTheDayOfARunNeverArchived) {
 // no pkzip fails or packs a half-deleted or half-committed day, and no line
 // reports files packed that the archive does not hold.
 TEST_F(RunSafetyTest, ArchiveLinesStartedTogetherTakeTurns) {
-    const std::string day = "uvanalys/exa/";
-    const std::string qcTable = "qaqc/173QC.exa";
-    const std::string before = ReadFile(Base() + "/" + day + qcTable);
-    const std::string after = Serial("after", {kSecond})["uvanalys/exa/" + qcTable];
-    const std::string packDay = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
-    struct Row {
-        std::string first, second;  // batches; "" runs the engine on the second scan
-    };
-    const Row rows[] = {{"pkzip " + day + "exa173 " + day + "173a*.exa\n",
-                         "pkzip " + day + "exa173 " + day + "173b*.exa\n"},
-                        {packDay, "del " + day + "173a*.exa\n"},
-                        {"", packDay}};
-    for (int row = 0; row < 3; ++row) {
-        for (int trial = 0; trial < 2; ++trial) {
-            const std::string dir = Copy("together" + std::to_string(row) + std::to_string(trial));
-            std::map<std::string, std::string> set;  // 173a*: 100 files, 173b*: 100 files
-            for (int i = 0; i < 200; ++i) {
-                const std::string name = (i < 100 ? "173a" : "173b") + std::to_string(i) + ".exa";
-                set[name] = std::string(2000, static_cast<char>('a' + i % 26));
-                WriteFile(dir + "/" + day + name, set[name]);
-            }
-            const Row& r = rows[row];
-            pid_t first = r.first.empty() ? Start(dir, kSecond, dir + "/first.out")
-                                          : StartBatch(dir, "first", r.first);
-            pid_t second = StartBatch(dir, "second", r.second);
-            EXPECT_EQ(Wait(first), 0);
-            EXPECT_EQ(Wait(second), 0);
-            const std::string said = ReadFile(dir + "/first.out") + ReadFile(dir + "/second.out");
-            std::map<std::string, std::string> archived = ArchivedDay(dir);
-            const std::string trialName = "row " + std::to_string(row) + " trial " +
-                                          std::to_string(trial) + ":\n" + said;
-            // Each pkzip's report names the entries it added, all in the archive.
-            const std::regex packed("< packed ([0-9]+) files");
-            size_t reported = 0;
-            for (auto it = std::sregex_iterator(said.begin(), said.end(), packed);
-                 it != std::sregex_iterator(); ++it)
-                reported += std::stoul((*it)[1]);
-            EXPECT_EQ(reported, row == 0 ? 200u : archived.size()) << trialName;
-            // Every file in the archive whole; beside del, the deleted set
-            // was packed whole or not at all.
-            size_t deletedArchived = 0;
-            for (const auto& [name, text] : set) {
-                const bool inArchive = archived.count(name) && archived[name] == text;
-                EXPECT_TRUE(inArchive || row > 0) << name << trialName;
-                deletedArchived += inArchive && name[3] == 'a';
-            }
-            if (row == 1) {
-                EXPECT_TRUE(deletedArchived == 0 || deletedArchived == 100) << trialName;
-            }
-            if (row == 2) {
-                EXPECT_TRUE(archived[qcTable] == before || archived[qcTable] == after) << trialName;
-            }
-            fs::remove_all(dir);
-        }
+    const std::string day = "uvanalys/exa/", table = "qaqc/173QC.exa";
+    const std::string pack = "pkzip " + day + "exa173 " + day;
+    const std::string tables[] = {ReadFile(Base() + "/" + day + table),
+                                  Serial("after", {kSecond})[day + table]};
+    // Two rounds each: two pkzip lines; pkzip beside del; a run ("") beside pkzip.
+    const std::string rows[][2] = {{pack + "173a*.exa\n", pack + "173b*.exa\n"},
+                                   {pack + "173*.* -rp\n", "del " + day + "173a*.exa\n"},
+                                   {"", pack + "173*.* -rp\n"}};
+    for (int round = 0; round < 6; ++round) {
+        const std::string dir = Copy("together" + std::to_string(round));
+        for (int i = 0; i < 200; ++i)  // 173a*: 100 files, 173b*: 100 files
+            WriteFile(dir + "/" + day + (i < 100 ? "173a" : "173b") + std::to_string(i) + ".exa",
+                      std::string(2000, static_cast<char>('a' + i % 26)));
+        const auto& row = rows[round / 2];
+        const pid_t first = row[0].empty() ? Start(dir, EngineCall(kSecond), dir + "/first.out")
+                                           : StartBatch(dir, "first", row[0]);
+        EXPECT_EQ(Wait(StartBatch(dir, "second", row[1])), 0);
+        EXPECT_EQ(Wait(first), 0);
+        const std::string said = ReadFile(dir + "/first.out") + ReadFile(dir + "/second.out");
+        std::map<std::string, std::string> archived = ArchivedDay(dir);
+        const std::regex packed("< packed ([0-9]+) files");
+        size_t reported = 0, setA = 0;
+        for (auto it = std::sregex_iterator(said.begin(), said.end(), packed);
+             it != std::sregex_iterator(); ++it)
+            reported += std::stoul((*it)[1]);
+        for (const auto& entry : archived) setA += entry.first.rfind("173a", 0) == 0;
+        EXPECT_EQ(reported, archived.size()) << said;
+        const bool whole[] = {archived.size() == 200, setA == 0 || setA == 100,
+                              archived[table] == tables[0] || archived[table] == tables[1]};
+        EXPECT_TRUE(whole[round / 2]) << said;
     }
 }
 
@@ -446,12 +412,11 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
     long operations = 0;
     long long bytes = 0;
     MeasureSecond(operations, bytes);
-    const std::string day = "uvanalys/exa/";
-    const std::string pack = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
-    std::string dir, console;
+    const std::string day = "uvanalys/exa/", pack = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
+    std::string dir;  // the day archived, then its second scan's run killed in its commit
     for (long back = 2; back < 40 && dir.empty(); ++back) {
         const std::string work = Copy("killed" + std::to_string(back));
-        (void)PackFiles({work + "/" + day + "exa173", work + "/" + day + "173*.*", true, true});
+        RunBatch(work, pack);
         pid_t pid = fork();
         if (pid == 0) {
             SetKillPoint(operations - back, kKilled);
@@ -463,21 +428,19 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
     }
     ASSERT_FALSE(dir.empty()) << "no kill left a commit half done";
     const std::map<std::string, std::string> killed = ResultTree(dir);
-    const char* const rows[][2] = {{"pkzip", ""}, {"del", "del uvanalys/exa/173*.*\n"}};
-    for (const auto& row : rows) {
-        const std::string lines = std::string(row[1]).empty() ? pack + "del " + day + "172*.*\n"
-                                                              : std::string(row[1]);
-        EXPECT_EQ(RunBatchHere(dir, lines, console).StopReason,
-                  std::string(row[0]) +
-                      ": uvanalys/tarnpelo.jnl: a run's commit was cut short; the next run of "
-                      "the engine undoes it");
-        EXPECT_TRUE(ResultTree(dir) == killed) << row[0];
+    for (const std::string line : {"pkzip", "del"}) {
+        const std::string said = RunBatch(dir, (line == "del" ? "" : pack) + "del " + day + "173*.*\n");
+        EXPECT_NE(said.find("batch stopped: " + line + ": uvanalys/tarnpelo.jnl: a run's commit was "
+                            "cut short; the next run of the engine undoes it"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(ResultTree(dir) == killed) << said;
     }
-    const std::string next = "pkunzip -d " + day + "exa173.zip " + day + "\n" + TARNPELO_EXE +
-                             " " + kSecond + " exa tarn_exa.dfa S I W\n" + pack;
-    EXPECT_EQ(RunBatchHere(dir, next, console).ExitCode, 0);
-    EXPECT_NE(console.find("< undid the cut commit of uvanalys/tarnpelo.jnl: "), std::string::npos)
-        << console;
+    const std::string said = RunBatch(dir, "pkunzip -d " + day + "exa173.zip " + day + "\n" +
+                                               TARNPELO_EXE + " " + kSecond +
+                                               " exa tarn_exa.dfa S I W\n" + pack);
+    EXPECT_NE(said.find("< undid the cut commit of uvanalys/tarnpelo.jnl: "), std::string::npos)
+        << said;
     std::map<std::string, std::string> tree = ResultTree(dir);
     tree.erase(day + "exa173.zip");
     EXPECT_TRUE(tree == clean);

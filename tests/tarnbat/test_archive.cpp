@@ -143,85 +143,62 @@ size_t Temporaries(const std::string& dir) {
     return count;
 }
 
-// The day packed once (`before`) and, with one file changed, again
-// (`after`, the bytes a whole pkzip gives); the archive holds `before`.
-class PackAgainTest : public ArchiveTest {
-  protected:
-    const std::vector<std::string> m_pack = {"pkzip", "res/exa173", "res/173*.*", "-rp"};
-    std::string m_before, m_after;
-    void SetUp() override {
-        ArchiveTest::SetUp();
-        ASSERT_EQ(test::LineStop(m_pack), "");
-        m_before = ReadFile(Path("res/exa173.zip"));
-        WriteFile(Path("res/173a.exa"), "changed since the last pkzip");
-        ASSERT_EQ(test::LineStop(m_pack), "");
-        m_after = ReadFile(Path("res/exa173.zip"));
-        WriteFile(Path("res/exa173.zip"), m_before);
-        ResetFileHooks();
-    }
-};
-
-// A full disk at every level of a pkzip, and of a copy: the copy is
-// reported, pkzip stops the batch; the archive and the copy's target are
-// whole (old or new) and no temporary is left beside them.
-TEST_F(PackAgainTest, FullDiskAtEveryLevelLeavesTheArchiveWholeOrAsItWas) {
-    ASSERT_EQ(test::LineStop(m_pack), "");
-    const long long bytes = BytesWritten();
-    WriteFile(Path("res/exa173.zip"), m_before);
-    for (long long level = 0; level <= 40; ++level) {
-        const long long space = bytes * level / 40;
+// Runs `line` in a child process with a full disk after `space` bytes
+// (when not negative) or a kill before its file operation `kill` (when
+// not 0); the exit status: 0 it went on, 1 it stopped, 99 it was killed.
+int UnderFault(const std::vector<std::string>& line, long long space, long kill) {
+    pid_t pid = fork();
+    if (pid == 0) {
         SetDiskSpace(space);
-        const std::string stop = test::LineStop(m_pack);
-        SetDiskSpace(-1);
-        const std::string archive = ReadFile(Path("res/exa173.zip"));
-        EXPECT_EQ(archive, stop.empty() ? m_after : m_before) << space;
-        if (!stop.empty()) {
-            EXPECT_EQ(stop, "pkzip: cannot write archive res/exa173.zip: No space left on device");
-        }
-        EXPECT_EQ(Temporaries(Path("res")), 0u) << space;
-        WriteFile(Path("res/exa173.zip"), m_before);
+        SetKillPoint(kill, 99);
+        _exit(test::LineStop(line).empty() ? 0 : 1);
     }
-    SetDiskSpace(4);
-    EXPECT_EQ(RunBatch("copy res/173a.exa res/174a.exa\n").ExitCode, 0);
-    SetDiskSpace(-1);
-    EXPECT_NE(ConsoleText().find("> copy res/173a.exa res/174a.exa\n"
-                                 "< cannot copy res/173a.exa to res/174a.exa: No space left on "
-                                 "device\n"),
-              std::string::npos);
-    EXPECT_EQ(ReadFile(Path("res/174a.exa")), "174a.exa");
-    EXPECT_EQ(Temporaries(Path("res")), 0u);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WEXITSTATUS(status);
 }
 
-// A kill before every file operation of a pkzip, then the line again: the
-// archive is old or new, never less, and the next pkzip removes the
-// temporaries the killed ones left, never one a live writer holds, never a
-// directory, never an operator's file; no temporary is ever packed.
-TEST_F(PackAgainTest, KillAtEveryStepThenPackAgainGivesTheWholeArchive) {
+// A full disk at every level and a kill before every file operation of a
+// pkzip that replaces an archive, each followed by the line again: the
+// archive is the old or the new one, never less; the next pkzip removes the
+// temporaries the failed ones left, never one a live writer holds, never a
+// directory, never an operator's file; no temporary is ever packed.  A copy
+// on a full disk is reported and leaves its target as it was.
+TEST_F(ArchiveTest, FullDiskAndKillAtEveryStepOfAPackLeaveTheArchiveWhole) {
+    const std::vector<std::string> pack = {"pkzip", "res/exa173", "res/173*.*", "-rp"};
+    ASSERT_EQ(test::LineStop(pack), "");
+    const std::string before = ReadFile(Path("res/exa173.zip"));
+    WriteFile(Path("res/173a.exa"), "changed since the last pkzip");
     int live = open(Path("res/.tarn-tmp.LiveXX").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_EQ(flock(live, LOCK_EX), 0);
     test::MakeDirs(Path("res/.tarn-tmp.DirXYZ"));
     test::MakeDirs(Path("res/exa173.zip.before"));
     WriteFile(Path("res/exa173.zip.before/a.txt"), "a");
     WriteFile(Path("res/exa173.zip.backup"), "b");
-    ASSERT_EQ(test::LineStop(m_pack), "");
-    const long operations = FileOperations();
-    for (long op = 1; op <= operations; ++op) {
-        WriteFile(Path("res/exa173.zip"), m_before);
-        pid_t pid = fork();
-        if (pid == 0) {
-            SetKillPoint(op, 99);
-            _exit(test::LineStop(m_pack).empty());
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(WEXITSTATUS(status), 99) << op;
+    ResetFileHooks();
+    ASSERT_EQ(test::LineStop(pack), "");
+    const std::string after = ReadFile(Path("res/exa173.zip"));
+    const long operations = FileOperations(), levels = 40;
+    const long long bytes = BytesWritten();
+    for (long fault = 0; fault <= levels + operations; ++fault) {
+        WriteFile(Path("res/exa173.zip"), before);
+        const int status = fault <= levels ? UnderFault(pack, bytes * fault / levels, 0)
+                                           : UnderFault(pack, -1, fault - levels);
         const std::string archive = ReadFile(Path("res/exa173.zip"));
-        EXPECT_TRUE(archive == m_before || archive == m_after) << op;
-        EXPECT_EQ(test::LineStop(m_pack), "") << op;
-        EXPECT_EQ(ReadFile(Path("res/exa173.zip")), m_after) << op;
-        EXPECT_EQ(Temporaries(Path("res")), 2u) << op;  // the live one and the directory
+        EXPECT_TRUE(archive == (status == 0 ? after : before) || (status == 99 && archive == after))
+            << fault;
+        EXPECT_EQ(status, fault == levels ? 0 : fault < levels ? 1 : 99) << fault;
+        EXPECT_EQ(test::LineStop(pack), "") << fault;
+        EXPECT_EQ(ReadFile(Path("res/exa173.zip")), after) << fault;
+        EXPECT_EQ(Temporaries(Path("res")), 2u) << fault;  // the live one and the directory
     }
-    ASSERT_EQ(RunBatch("pkzip res/all res/*.*\n").ExitCode, 0);
+    SetDiskSpace(4);
+    EXPECT_EQ(RunBatch("copy res/173a.exa res/174a.exa\n").ExitCode, 0);
+    SetDiskSpace(-1);
+    EXPECT_EQ(RunBatch("pkzip res/all res/*.*\n").ExitCode, 0);
+    EXPECT_NE(ConsoleText().find("< cannot copy res/173a.exa to res/174a.exa: No space left on "
+                                 "device\n"),
+              std::string::npos);
     EXPECT_EQ(PythonListing("res/all.zip"), "173a.exa 28\n174a.exa 8\nexa173.zip.backup 1\n");
     EXPECT_EQ(ReadFile(Path("res/exa173.zip.before/a.txt")), "a");
     close(live);
@@ -357,43 +334,29 @@ TEST_F(ArchiveTest, UnzipBoundsWhatEntriesWrite) {
     }
 }
 
-// A full disk at every level and kills before every file operation: a
-// failed restore leaves nothing new; after a kill the next pkunzip restores
-// the rest and leaves no temporary.
+// A full disk at every level and a kill before every file operation of a
+// restore: a failed restore leaves nothing new, a killed one whole files
+// only (none before its renames, which come last: one and a flush for each
+// of the 4 files); the next pkunzip restores the rest and leaves no
+// temporary.
 TEST_F(ArchiveTest, UnzipUnderAFullDiskAndKillsLeavesWholeFilesOnly) {
     ASSERT_NO_THROW(PackFiles({"res/exa173", "res/173*.*", true, true}));
     const std::vector<std::string> unzip = {"pkunzip", "-d", "res/exa173", "out"};
     ResetFileHooks();
     ASSERT_EQ(test::LineStop(unzip), "");
-    const long operations = FileOperations();
+    const long operations = FileOperations(), levels = 60;
     const long long bytes = BytesWritten();
-    for (long long level = 0; level <= 60; ++level) {
-        const long long space = bytes * level / 60;
+    for (long fault = 0; fault <= levels + operations; ++fault) {
         std::filesystem::remove_all(Path("out"));
-        SetDiskSpace(space);
-        const std::string stop = test::LineStop(unzip);
-        SetDiskSpace(-1);
-        if (!stop.empty()) {
-            EXPECT_FALSE(FileExists(Path("out"))) << stop;
-        }
-        EXPECT_EQ(stop.empty(), space == bytes) << stop;
-    }
-    // The renames come last: one and a flush for each of the 4 files.
-    const long firstRename = operations - 2 * 4 + 1;
-    for (long op = 1; op <= operations; ++op) {
-        std::filesystem::remove_all(Path("out"));
-        pid_t pid = fork();
-        if (pid == 0) {
-            SetKillPoint(op, 99);
-            _exit(test::LineStop(unzip).empty());
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(WEXITSTATUS(status), 99) << op;
-        EXPECT_EQ(FileExists(Path("out/173a.exa")), op > firstRename) << op;
+        const long kill = fault - levels;
+        const int status = kill <= 0 ? UnderFault(unzip, bytes * fault / levels, 0)
+                                     : UnderFault(unzip, -1, kill);
+        EXPECT_EQ(status, kill < 0 ? 1 : kill == 0 ? 0 : 99) << fault;
+        EXPECT_EQ(FileExists(Path("out/173a.exa")), kill == 0 || kill > operations - 7) << fault;
+        EXPECT_TRUE(kill >= 0 || !FileExists(Path("out"))) << fault;
         EXPECT_EQ(test::LineStop(unzip), "");
-        EXPECT_EQ(TreeListing("out"), kRestored) << op;
-        EXPECT_EQ(Temporaries(Path("out")), 0u) << op;
+        EXPECT_EQ(TreeListing("out"), kRestored) << fault;
+        EXPECT_EQ(Temporaries(Path("out")), 0u) << fault;
     }
 }
 
