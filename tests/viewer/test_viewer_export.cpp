@@ -1,8 +1,9 @@
 // The real resplot program in its export mode, started as a child process:
 // the view saved in the working directory is plotted into PNG files and the
-// graphs.txt summary; an unwritable directory is refused with exit code 2.
+// graphs.txt summary; nothing plotted ends 1, an unwritable directory 2.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,19 +64,36 @@ class ViewerExportTest : public QObject {
         QVERIFY(!QFile::exists(dir.filePath("out/graph-2.png")));
     }
 
-    void noViewAndUnwritableDirectory() {
-        QTemporaryDir dir;
-        // No settings file: the form defaults match no file, so no graph.
-        Run run = RunResplot(dir.path(), {"--export", "out"});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadFile(dir.filePath("out/graphs.txt")), QByteArray());
-
-        WriteFile(dir.filePath("plain"), "a file, not a directory\n");
-        run = RunResplot(dir.path(), {"--export", "plain/out"});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.startsWith("resplot: "));
-        QCOMPARE(run.errors.count('\n'), 1);
-        QVERIFY(run.errors.endsWith('\n'));
+    // Nothing plotted ends 1 with its one message and writes nothing; a
+    // directory that cannot be made ends 2.
+    void nothingPlottedAndUnwritableDirectory() {
+        const QByteArray view = "185QC.TES\nqaqc/\nT\n2\n90\n0\nX\n3\n0.5\n-0.5\nY\n18\n10\n";
+        const struct {
+            QByteArray settings;  // viewer.dfa
+            const char* out;
+            int exitCode;
+            QByteArray error;  // the beginning of the one line
+        } rows[] = {
+            {QByteArray(view).replace("185QC", "186QC"), "out", 1,
+             "resplot: Nothing plotted: no file matches 186QC.TES in qaqc/\n"},
+            {QByteArray(view).replace("\n2\n", "\nabc\n"), "out", 1,
+             "resplot: X column: a whole number from 1 to 100 expected, not 'abc'; nothing "
+             "written\n"},
+            {QByteArray(view).replace("\n3\n", "\n9\n"), "out", 1,
+             "resplot: Nothing plotted: no line of the file holds numbers in columns 2 and 9\n"},
+            {view, "plain/out", 2, "resplot: "}};
+        for (const auto& row : rows) {
+            QTemporaryDir dir;
+            QVERIFY(QDir(dir.path()).mkpath("qaqc"));
+            WriteFile(dir.filePath("qaqc/185QC.TES"), "1850900  35.10  0.012\n");
+            WriteFile(dir.filePath("plain"), "a file, not a directory\n");
+            WriteFile(dir.filePath("viewer.dfa"), row.settings);
+            const Run run = RunResplot(dir.path(), {"--export", row.out});
+            QCOMPARE(run.exitCode, row.exitCode);
+            QVERIFY2(run.errors.startsWith(row.error), run.errors.constData());
+            QCOMPARE(run.errors.count('\n'), 1);
+            QVERIFY(!QFileInfo::exists(dir.filePath("out")));
+        }
     }
 };
 
