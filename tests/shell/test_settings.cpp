@@ -113,9 +113,7 @@ class SettingsTest : public QObject {
         QVERIFY(tarn::test::EnterFreshWorkDirectory(m_dir) && QDir().mkpath("main"));
         m_dialogs.Clear();
     }
-    void cleanup() {
-        m_form.reset();
-    }
+    void cleanup() { m_form.reset(); }
 
     void fieldTexts() {
         QCOMPARE(SplitFields("  290  400 0.5 "), (Lines{"290", "400", "0.5"}));
@@ -354,10 +352,33 @@ class SettingsTest : public QObject {
         for (QPushButton* apply : applies) Click(apply);
         const QString running = "A run of TARN is going on in " + QDir::currentPath() +
                                 ": apply the settings after it has ended; nothing was written";
-        QCOMPARE(m_dialogs.Errors(), QStringList(4, running) + QStringList{kNoOutputSpecText} +
-                                         QStringList(4, kNoDefaultsFileText));
+        QCOMPARE(m_dialogs.Errors(),
+                 QStringList(4, running) +
+                     QStringList{QString::fromStdString(NoFileNamedText("output specification"))} +
+                     QStringList(4, kNoDefaultsFileText));
         QCOMPARE(Read("long.dfa"), Join(lines));
         QCOMPARE(Read("main/TES.DFA"), std::string(kInstrumentFile));
+        QVERIFY(!QFile::exists("main/output.dfa"));
+    }
+
+    void emptyFileNamesAreRefused() {
+        const Lines lines = LongDefaults(4);
+        WriteWorkDirectory(lines);
+        TfrmSettings& d = OpenSettings();
+        const std::tuple<QLineEdit*, QPushButton*, const char*> rows[] = {
+            {d.Edt_etspec, d.BtBtn_OKetqa, "ET-spectrum"},
+            {d.Edt_et1nm, d.BtBtn_OKetqa, "ET-spec 1nm"},
+            {d.Edt_Ox, d.BtBtn_OKetqa, "O3-crosssection"},
+            {d.edt_output, d.BtBtn_OC_OK, "output specification"}};
+        for (const auto& [edit, apply, what] : rows) {
+            const QString name = edit->text();
+            Type(edit, " ");
+            Click(apply);
+            QCOMPARE(m_dialogs.Messages().last().toStdString(), NoFileNamedText(what));
+            Type(edit, name);
+        }
+        QCOMPARE(m_dialogs.Errors().size(), 4);
+        QCOMPARE(Read("long.dfa"), Join(lines));
         QVERIFY(!QFile::exists("main/output.dfa"));
     }
 
