@@ -22,11 +22,13 @@ bool ReadShellSettingsFile(ShellSettings& settings, std::string& outputSpecName)
 
 void WriteShellSettingsFile(const ShellSettings& settings) {
     gui::LineList lines;
-    if (FileExists(kShellSettingsFileName)) lines.Load(kShellSettingsFileName);
+    const bool exists = FileExists(kShellSettingsFileName);
+    if (exists) lines.Load(kShellSettingsFileName);
+    const std::string before = lines.Text();
     while (lines.Count() < kShellEntryCount) lines.Append(std::string());
     for (int line = 0; line < kShellEntryCount; ++line)
         lines.Replace(line, settings.*kShellSettingsLayout[line]);
-    lines.Save(kShellSettingsFileName);
+    if (!exists || lines.Text() != before) lines.Save(kShellSettingsFileName);
 }
 
 }  // namespace tarn::tarncall
