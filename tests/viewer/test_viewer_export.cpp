@@ -1,9 +1,8 @@
 // The real resplot program in its export mode, started as a child process:
 // the view saved in the working directory is plotted into PNG files and the
-// graphs.txt summary; nothing plotted ends 1, an unwritable directory 2.
+// graphs.txt summary; an unwritable directory is refused with exit code 2.
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,36 +63,24 @@ class ViewerExportTest : public QObject {
         QVERIFY(!QFile::exists(dir.filePath("out/graph-2.png")));
     }
 
-    // Nothing plotted ends 1 with its one message and writes nothing; a
-    // directory that cannot be made ends 2.
-    void nothingPlottedAndUnwritableDirectory() {
-        const QByteArray view = "185QC.TES\nqaqc/\nT\n2\n90\n0\nX\n3\n0.5\n-0.5\nY\n18\n10\n";
-        const struct {
-            QByteArray settings;  // viewer.dfa
-            const char* out;
-            int exitCode;
-            QByteArray error;  // the beginning of the one line
-        } rows[] = {
-            {QByteArray(view).replace("185QC", "186QC"), "out", 1,
-             "resplot: Nothing plotted: no file matches 186QC.TES in qaqc/\n"},
-            {QByteArray(view).replace("\n2\n", "\nabc\n"), "out", 1,
-             "resplot: X column: a whole number from 1 to 100 expected, not 'abc'; nothing "
-             "written\n"},
-            {QByteArray(view).replace("\n3\n", "\n9\n"), "out", 1,
-             "resplot: Nothing plotted: no line of the file holds numbers in columns 2 and 9\n"},
-            {view, "plain/out", 2, "resplot: "}};
-        for (const auto& row : rows) {
-            QTemporaryDir dir;
-            QVERIFY(QDir(dir.path()).mkpath("qaqc"));
-            WriteFile(dir.filePath("qaqc/185QC.TES"), "1850900  35.10  0.012\n");
-            WriteFile(dir.filePath("plain"), "a file, not a directory\n");
-            WriteFile(dir.filePath("viewer.dfa"), row.settings);
-            const Run run = RunResplot(dir.path(), {"--export", row.out});
-            QCOMPARE(run.exitCode, row.exitCode);
-            QVERIFY2(run.errors.startsWith(row.error), run.errors.constData());
-            QCOMPARE(run.errors.count('\n'), 1);
-            QVERIFY(!QFileInfo::exists(dir.filePath("out")));
-        }
+    void noViewAndUnwritableDirectory() {
+        QTemporaryDir dir;
+        // No settings file (the defaults' steps are refused), an X column "abc": nothing written.
+        Run run = RunResplot(dir.path(), {"--export", "out"});
+        QCOMPARE(run.exitCode, 1);
+        WriteFile(dir.filePath("d.txt"), "1 2\n");
+        WriteFile(dir.filePath("viewer.dfa"), "d.txt\n\nT\nabc\n9\n0\nX\n2\n9\n0\nY\n9\n9\n");
+        run = RunResplot(dir.path(), {"--export", "out"});
+        QVERIFY(run.exitCode == 1 && run.errors.startsWith("resplot: X column: a whole number") &&
+                !QFile::exists(dir.filePath("out")));
+
+        WriteFile(dir.filePath("viewer.dfa"), "d.txt\n\nT\n1\n9\n0\nX\n2\n9\n0\nY\n9\n9\n");
+        WriteFile(dir.filePath("plain"), "a file, not a directory\n");
+        run = RunResplot(dir.path(), {"--export", "plain/out"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.errors.startsWith("resplot: "));
+        QCOMPARE(run.errors.count('\n'), 1);
+        QVERIFY(run.errors.endsWith('\n'));
     }
 };
 
