@@ -282,7 +282,13 @@ void TForm1::SetMainAnalysisPath(const std::string& path) {
 }
 
 void TForm1::WriteShellSettings() {
-    WriteShellSettingsFile(Entries());
+    try {
+        WriteShellSettingsFile(Entries());
+    } catch (const RunTimeError&) {
+        if (std::exchange(m_shellSettingsSaveFailed, true)) return;
+        throw;
+    }
+    m_shellSettingsSaveFailed = false;
 }
 
 DataSelection TForm1::SelectDataFiles() {

@@ -171,11 +171,11 @@ bool SlitFileFlag(const std::string& line) {
     return !line.empty() && line[0] == '1';
 }
 
-// The instrument file of `id` in `mainPath`, written first as the nine-line
-// default when missing.
+// The instrument file of `id` in `mainPath`, made first as the nine-line
+// default when missing (MakeDefaultInstrumentDefaults says so).
 std::string InstrumentFileMade(const std::string& mainPath, const std::string& id) {
     const std::string path = InstrumentFileOf(mainPath, id);
-    if (!EntryExists(path)) WriteDefaultInstrumentDefaults(path, id);
+    if (!EntryExists(path)) MakeDefaultInstrumentDefaults(path, id);
     return path;
 }
 

@@ -99,9 +99,9 @@ MainPathChoice OpenLongDefaults(const std::string& defaultsFile, const std::stri
 std::string InstrumentFileOf(const std::string& mainPath, const std::string& id);
 
 // Fills the instrument edits of `main` from InstrumentFileOf(mainPath, id),
-// written first as the nine-line default when missing (without a message,
-// as for every reader of the dialog): the header count
-// (without "no_id_met"), the measurement directory (MeasurementDirectoryOf),
+// made first as the nine-line default when missing (with the message of
+// MakeDefaultInstrumentDefaults, as for every reader of the dialog): the
+// header count (without "no_id_met"), the measurement directory (MeasurementDirectoryOf),
 // the extension, the range (each field fixed(6, 2), three blanks between),
 // the half width, the slit flag, the FWHM (fixed(6, 3)) and the irradiance
 // factor ("1.0" when the file has no tenth line).  With `write` false a
