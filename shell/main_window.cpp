@@ -283,12 +283,10 @@ void TForm1::SetMainAnalysisPath(const std::string& path) {
 
 void TForm1::WriteShellSettings() {
     try {
-        WriteShellSettingsFile(Entries());
+        if (WriteShellSettingsFile(Entries())) m_shellSettingsSaveFailed = false;
     } catch (const RunTimeError&) {
-        if (std::exchange(m_shellSettingsSaveFailed, true)) return;
-        throw;
+        if (!std::exchange(m_shellSettingsSaveFailed, true)) throw;
     }
-    m_shellSettingsSaveFailed = false;
 }
 
 DataSelection TForm1::SelectDataFiles() {

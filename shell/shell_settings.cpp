@@ -20,7 +20,7 @@ bool ReadShellSettingsFile(ShellSettings& settings, std::string& outputSpecName)
     return true;
 }
 
-void WriteShellSettingsFile(const ShellSettings& settings) {
+bool WriteShellSettingsFile(const ShellSettings& settings) {
     gui::LineList lines;
     const bool exists = FileExists(kShellSettingsFileName);
     if (exists) lines.Load(kShellSettingsFileName);
@@ -28,7 +28,9 @@ void WriteShellSettingsFile(const ShellSettings& settings) {
     while (lines.Count() < kShellEntryCount) lines.Append(std::string());
     for (int line = 0; line < kShellEntryCount; ++line)
         lines.Replace(line, settings.*kShellSettingsLayout[line]);
-    if (!exists || lines.Text() != before) lines.Save(kShellSettingsFileName);
+    if (exists && lines.Text() == before) return false;
+    lines.Save(kShellSettingsFileName);
+    return true;
 }
 
 }  // namespace tarn::tarncall
