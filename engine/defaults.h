@@ -27,8 +27,9 @@ void ReadLongDefaults();
 void ReadShortDefaults(const std::string& name);
 
 // Writes the settings in force, in the long layout, to <main path>tarn_e.dfa
-// (93 lines with the built-in counts).  Sets window 1's upper bound to its
-// lower bound plus the window width first.
+// (93 lines with the built-in counts), unless the file holds those bytes
+// already.  Sets window 1's upper bound to its lower bound plus the window
+// width first.
 void WriteEffectiveDefaults();
 
 // The engine's settings in force as one record, and the record taken into

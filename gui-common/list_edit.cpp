@@ -6,12 +6,18 @@ ListEdit::ListEdit(const std::string& path) : ListEdit(path, path) {}
 
 ListEdit::ListEdit(const std::string& path, const std::string& savePath) : m_savePath(savePath) {
     m_list.Load(path);
+    if (savePath == path) m_loadedText = m_list.Text();
+}
+
+void ListEdit::SaveChanged() {
+    if (m_loadedText && m_list.Text() == *m_loadedText) return;
+    m_list.Save(m_savePath);
 }
 
 ListEdit::~ListEdit() {
     if (m_saved) return;
     try {
-        m_list.Save(m_savePath);
+        SaveChanged();
     } catch (const RunTimeError&) {
         // The error that ended the edit early is the one the guard reports.
     }
@@ -19,7 +25,7 @@ ListEdit::~ListEdit() {
 
 void ListEdit::Save() {
     m_saved = true;
-    m_list.Save(m_savePath);
+    SaveChanged();
 }
 
 }  // namespace tarn::gui

@@ -1,6 +1,7 @@
 // An edit of a line-list file that is saved also when an error interrupts it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "gui-common/line_list.h"
@@ -9,9 +10,11 @@ namespace tarn::gui {
 
 // A list opened for an edit: loaded on construction, saved under its save name
 // when Save() is called or, when the edit ends without Save() (an error
-// interrupted it), by the destructor on the way out.  A save failure in the
-// destructor is dropped: the error that interrupted the edit is the one
-// reported, and the atomic save has left the file as it was.
+// interrupted it), by the destructor on the way out.  A list saved under the
+// name it was loaded from is written only when its bytes changed: an edit
+// that changes nothing leaves the file, and its time, as they were.  A save
+// failure in the destructor is dropped: the error that interrupted the edit
+// is the one reported, and the atomic save has left the file as it was.
 class ListEdit {
   public:
     // Loads `path` (raises RunTimeError when it cannot: nothing is then
@@ -30,8 +33,12 @@ class ListEdit {
     const std::string& SavePath() const { return m_savePath; }
 
   private:
+    // Saves the list unless it is the file it was loaded from, unchanged.
+    void SaveChanged();
+
     LineList m_list;
     std::string m_savePath;
+    std::optional<std::string> m_loadedText;  // when saved under the name it was loaded from
     bool m_saved = false;
 };
 

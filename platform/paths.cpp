@@ -41,6 +41,10 @@ std::string WorkingDirectory() {
     return std::string(buffer.data());
 }
 
+std::string PathFromRoot(const std::string& path) {
+    return !path.empty() && path[0] == kPathSeparator ? path : JoinPath(WorkingDirectory(), path);
+}
+
 namespace {
 
 // Errors of the failed directory creations, by the name given.

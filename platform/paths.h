@@ -39,6 +39,10 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 // The current working directory, without a trailing separator.
 std::string WorkingDirectory();
 
+// `path` from the root: a relative one (the empty one too) joined to the
+// working directory.
+std::string PathFromRoot(const std::string& path);
+
 // Creates one directory; an error (existing directory, missing parent, full
 // disk) is not raised but kept for MissingDirectoryText.
 void MakeDirectory(const std::string& path);

@@ -149,9 +149,7 @@ std::string RunGoingOnText(const std::string& directory) {
 std::string NoDataFilesText(const std::string& mask) {
     std::string directory, pattern;
     SplitMask(mask, directory, pattern);
-    if (directory.empty() || directory[0] != kPathSeparator)
-        directory = JoinPath(WorkingDirectory(), directory);
-    return "No data file matches " + pattern + " in " + directory;
+    return "No data file matches " + pattern + " in " + PathFromRoot(directory);
 }
 
 void WriteBatchFile(const std::vector<std::string>& lines) {

@@ -13,6 +13,7 @@
 #include "gui-common/edit_text.h"
 #include "gui-common/line_list.h"
 #include "gui-common/list_edit.h"
+#include "platform/file_mask.h"
 #include "platform/paths.h"
 #include "platform/run_error.h"
 #include "shell/child_process.h"
@@ -64,10 +65,11 @@ std::string ValueOr(const LineList& lines, const LongDefaultsLayout& layout, V v
     return line == kNotInFile ? fallback : lines.Line(line);
 }
 
-// A main path that names no directory (an unmounted disk): nothing is read or
-// made there.  An empty one is the working directory, as the engine takes it.
-bool MainPathGone(const std::string& mainPath) {
-    return !mainPath.empty() && !DirectoryExists(mainPath);
+// A main path or measurement directory that names no directory (an
+// unmounted disk): nothing is read or made there.  An empty one is the
+// working directory, as the engine takes it.
+bool DirectoryGone(const std::string& path) {
+    return !path.empty() && !DirectoryExists(path);
 }
 
 // The values the shell takes from a long defaults file.
@@ -162,11 +164,8 @@ std::string MeasurementDirectoryOf(const std::string& headerCountLine,
 InstrumentDefaults ReadInstrumentDefaults(const std::string& path, const std::string& id) {
     InstrumentDefaults defaults;
     if (!EntryExists(path)) {
-        gui::CurrentDialogs().Inform(QString::fromLatin1(kInstrumentMissingText) +
-                                     gui::DecodeBytes(MessagePart(path)) +
-                                     QString::fromLatin1(kInstrumentMissingTail));
         defaults.Missing = true;
-        WriteDefaultInstrumentDefaults(path, id);
+        MakeDefaultInstrumentDefaults(path, id);
         return defaults;
     }
     LineList lines;
@@ -195,20 +194,31 @@ void WriteDefaultInstrumentDefaults(const std::string& path, const std::string& 
     gui::SaveLinesAtomically(path, DefaultInstrumentDefaultsLines(id));
 }
 
+void MakeDefaultInstrumentDefaults(const std::string& path, const std::string& id) {
+    WriteDefaultInstrumentDefaults(path, id);
+    std::string directory, name;
+    SplitMask(PathFromRoot(path), directory, name);
+    gui::CurrentDialogs().Inform(gui::DecodeBytes(kInstrumentMissingText + MessagePart(path) +
+                                                  kInstrumentMissingTail + kInstrumentMadeText +
+                                                  MessagePart(directory)));
+}
+
 DataSelection SelectData(const ShellSettings& entries) {
     DataSelection selection;
     selection.Defaults = ReadMainDefaults(entries.DefaultsFile);
     selection.DefaultsMissing = selection.Defaults.Missing;
     if (selection.DefaultsMissing) return selection;
     const std::string& mainPath = selection.Defaults.MainAnalysisPath;
-    if (MainPathGone(mainPath))
+    if (DirectoryGone(mainPath))
         throw RunTimeError::Refusal(kMainPathMissingText + MessagePart(mainPath));
     const std::string& id = entries.InstrumentId;
     const InstrumentDefaults instrument =
         ReadInstrumentDefaults(InstrumentDefaultsPath(selection.Defaults.MainAnalysisPath, id), id);
     selection.DefaultsMissing = instrument.Missing;
-    if (!selection.DefaultsMissing)
-        selection.Mask = instrument.DataPath + entries.DayTime + instrument.DataExtension;
+    if (selection.DefaultsMissing) return selection;
+    if (DirectoryGone(instrument.DataPath))
+        throw RunTimeError::Refusal(kDataPathMissingText + MessagePart(instrument.DataPath));
+    selection.Mask = instrument.DataPath + entries.DayTime + instrument.DataExtension;
     return selection;
 }
 
@@ -226,7 +236,7 @@ void MergeDefaultsWithTemplate(const std::string& defaultsFile, const std::strin
     const std::string efuvTarget =
         AsDirectory(mainPath) + ValueOr(lines, layout, V::EfuvDefaultsName, kEfuvDefaultsName);
     if (lines.Text() != before) lines.Save(defaultsFile);
-    if (FileExists(efuvTarget) || MainPathGone(mainPath)) return;
+    if (FileExists(efuvTarget) || DirectoryGone(mainPath)) return;
     LineList efuv;
     efuv.Load(kEfuvDefaultsName);
     efuv.Save(efuvTarget);

@@ -32,6 +32,8 @@ constexpr const char kMainDefaultsMissingText[] =
 constexpr const char kInstrumentMissingText[] = "Instrument defaults not found: ";
 constexpr const char kInstrumentMissingTail[] = "  Check settings";
 constexpr const char kMainPathMissingText[] = "Main analysis datapath does not exist: ";
+constexpr const char kDataPathMissingText[] = "Full datapath does not exist: ";
+constexpr const char kInstrumentMadeText[] = "; default instrument file made in ";
 constexpr const char kSelectedCountText[] = " datafile(s) selected";
 // The failed save of a long defaults file whose name is empty.
 constexpr const char kNoDefaultsFileText[] = "No long defaults file is named";
@@ -101,8 +103,7 @@ struct InstrumentDefaults {
 };
 
 // Reads the instrument defaults file `path` of instrument `id`.  A missing
-// file shows its message with the full path, gets the default file
-// (WriteDefaultInstrumentDefaults) and gives Missing.
+// file gets the default file (MakeDefaultInstrumentDefaults) and gives Missing.
 [[nodiscard]] InstrumentDefaults ReadInstrumentDefaults(const std::string& path,
                                                         const std::string& id);
 
@@ -113,6 +114,11 @@ std::vector<std::string> DefaultInstrumentDefaultsLines(const std::string& id);
 
 // Writes them as the instrument defaults file `path`.
 void WriteDefaultInstrumentDefaults(const std::string& path, const std::string& id);
+
+// Writes the default instrument defaults file `path` for a missing one, then
+// says so: kInstrumentMissingText, the path, kInstrumentMissingTail,
+// kInstrumentMadeText and its directory from the root.
+void MakeDefaultInstrumentDefaults(const std::string& path, const std::string& id);
 
 // What the main window's entries select.
 struct DataSelection {
@@ -128,7 +134,9 @@ struct DataSelection {
 // Reads both defaults files for the entries (the instrument file only when
 // the long one was there).  A main path that names no directory (an
 // unmounted disk) raises the refusal kMainPathMissingText naming it, before
-// anything is read or made there.
+// anything is read or made there; a measurement directory that names none
+// raises kDataPathMissingText naming it, so that it is not taken for a day
+// without scans.
 [[nodiscard]] DataSelection SelectData(const ShellSettings& entries);
 
 // Puts `mainPath` into the main-path line of the long defaults file

@@ -282,7 +282,11 @@ void TForm1::SetMainAnalysisPath(const std::string& path) {
 }
 
 void TForm1::WriteShellSettings() {
-    WriteShellSettingsFile(Entries());
+    try {
+        if (WriteShellSettingsFile(Entries())) m_shellSettingsSaveFailed = false;
+    } catch (const RunTimeError&) {
+        if (!std::exchange(m_shellSettingsSaveFailed, true)) throw;
+    }
 }
 
 DataSelection TForm1::SelectDataFiles() {

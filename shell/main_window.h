@@ -63,7 +63,10 @@ class TForm1 : public QWidget {
     // settings dialog, typed by the operator; edt_MainAna shows it.
     const std::string& MainAnalysisPath() const { return m_mainAnalysisPath; }
     void SetMainAnalysisPath(const std::string& path);
-    // Rewrites lines 0 to 4 of "TARNcall.dfa" from the entries; later lines stay.
+    // Rewrites lines 0 to 4 of "TARNcall.dfa" from the entries; later lines
+    // stay.  A save that fails raises only when the last one did not fail:
+    // in a directory where the file cannot be saved the operator is told
+    // once, not at every keystroke, until a save succeeds again.
     void WriteShellSettings();
     // Reads both defaults files for the entries (SelectData, which refuses a
     // main path that names no directory); unless one was missing, shows the
@@ -158,6 +161,7 @@ class TForm1 : public QWidget {
     int m_firstUnplottedIndex = 0;
     bool m_running = false;
     bool m_closedDuringRun = false;
+    bool m_shellSettingsSaveFailed = false;  // the last save of "TARNcall.dfa" failed
     std::unique_ptr<gui::TfrmDataFiles> m_dataFiles;
     std::unique_ptr<TfrmSettings> m_settings;
     std::unique_ptr<ShiftGraphs> m_graphs;

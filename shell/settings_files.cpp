@@ -48,6 +48,11 @@ constexpr const char kOzoneFitName[] = "Shift interval for ozone fit";
 constexpr const char kShiftName[] = "Start wavelength, interval, step";
 constexpr const char kWindowCountName[] = "nr interv.";
 constexpr const char kOutputName[] = "OUTPUT specification";
+// The labels that name the file-name edits in a refusal.
+constexpr const char kEtSpectrumName[] = "ET-spectrum";
+constexpr const char kEt1nmName[] = "ET-spec 1nm";
+constexpr const char kO3CrossName[] = "O3-crosssection";
+constexpr const char kOutputSpecWhat[] = "output specification";
 
 // The lines of a long defaults file with the line of each value, found by the
 // counts in the file.  A value the file does not hold has the line where a
@@ -133,6 +138,12 @@ void CheckYear(const std::string& year) {
                                 "'; nothing written");
 }
 
+// Refuses a file name that is empty or blanks: the engine would look for no file.
+void RequireFileName(const char* what, const std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos)
+        throw RunTimeError::Refusal(NoFileNamedText(what));
+}
+
 // Refuses an empty name of the long defaults file: no file would be named.
 void RequireDefaultsFile(const std::string& defaultsFile) {
     if (defaultsFile.empty()) throw RunTimeError::Refusal(kNoDefaultsFileText);
@@ -160,11 +171,11 @@ bool SlitFileFlag(const std::string& line) {
     return !line.empty() && line[0] == '1';
 }
 
-// The instrument file of `id` in `mainPath`, written first as the nine-line
-// default when missing.
+// The instrument file of `id` in `mainPath`, made first as the nine-line
+// default when missing (MakeDefaultInstrumentDefaults says so).
 std::string InstrumentFileMade(const std::string& mainPath, const std::string& id) {
     const std::string path = InstrumentFileOf(mainPath, id);
-    if (!EntryExists(path)) WriteDefaultInstrumentDefaults(path, id);
+    if (!EntryExists(path)) MakeDefaultInstrumentDefaults(path, id);
     return path;
 }
 
@@ -386,8 +397,17 @@ void ApplyAnalysis(const std::string& defaultsFile, const AnalysisTexts& texts) 
     edit.Save();
 }
 
+std::string NoFileNamedText(const std::string& what) {
+    return "No " + what + " file is named; nothing written";
+}
+
 void ApplyEtQa(const std::string& defaultsFile, const EtQaTexts& texts) {
     RequireDefaultsFile(defaultsFile);
+    const std::pair<const char*, const EditText*> names[] = {{kEtSpectrumName, &texts.EtSpectrum},
+                                                             {kEt1nmName, &texts.Et1nm},
+                                                             {kO3CrossName, &texts.O3Cross}};
+    for (const auto& [what, text] : names)
+        if (text->Edited) RequireFileName(what, text->Bytes);
     ListEdit edit(defaultsFile);
     LongLines lines(edit.List());
     const std::pair<V, const EditText*> values[] = {{V::ReferenceDirectory, &texts.EtPath},
@@ -405,7 +425,7 @@ void ApplyEtQa(const std::string& defaultsFile, const EtQaTexts& texts) {
 void WriteOutputSpecification(const std::string& defaultsFile, const std::string& name,
                               const OutputSwitches& switches) {
     RequireDefaultsFile(defaultsFile);
-    if (name.empty()) throw RunTimeError::Refusal(kNoOutputSpecText);
+    RequireFileName(kOutputSpecWhat, name);
     LineList defaults;
     defaults.Load(defaultsFile);
     const std::string mainPath = AsDirectory(LongLines(defaults).Line(V::MainPath));

@@ -34,8 +34,8 @@ constexpr const char kNotAdjustableText[] = "NOT ADJUSTABLE";
 // irradiance factor.
 constexpr const char kNoTimeCorrectionText[] = "0  0  0  0";
 constexpr const char kNoIrradianceFactorText[] = "1.0";
-// The refusal of an Apply of the Output control tab with an empty name.
-constexpr const char kNoOutputSpecText[] = "No output specification file is named; nothing written";
+// The refusal of an Apply whose file-name edit, named `what`, holds no name.
+std::string NoFileNamedText(const std::string& what);
 
 using gui::EditText;
 
@@ -99,9 +99,9 @@ MainPathChoice OpenLongDefaults(const std::string& defaultsFile, const std::stri
 std::string InstrumentFileOf(const std::string& mainPath, const std::string& id);
 
 // Fills the instrument edits of `main` from InstrumentFileOf(mainPath, id),
-// written first as the nine-line default when missing (without a message,
-// as for every reader of the dialog): the header count
-// (without "no_id_met"), the measurement directory (MeasurementDirectoryOf),
+// made first as the nine-line default when missing (with the message of
+// MakeDefaultInstrumentDefaults, as for every reader of the dialog): the
+// header count (without "no_id_met"), the measurement directory (MeasurementDirectoryOf),
 // the extension, the range (each field fixed(6, 2), three blanks between),
 // the half width, the slit flag, the FWHM (fixed(6, 3)) and the irradiance
 // factor ("1.0" when the file has no tenth line).  With `write` false a
@@ -163,15 +163,16 @@ void ApplyAnalysis(const std::string& defaultsFile, const AnalysisTexts& texts);
 // "Apply" of the ET_QA-settings tab on `defaultsFile`, for each edited text:
 // the reference directory and the action-spectrum directory := EtPath, the
 // ET spectrum, the ozone cross-section, and the 1-nm spectrum only when the
-// file holds that line.  Saves.
+// file holds that line.  Saves.  An edited file name that is empty (or
+// blanks) is refused first (NoFileNamedText with the edit's label).
 void ApplyEtQa(const std::string& defaultsFile, const EtQaTexts& texts);
 
 // "Apply" of the Output control tab: writes the output specification in the
 // main path P of `defaultsFile` (its main-path line with the separator):
 // P + `name` with the 23 lines of OutputSpecLines (first line P + name);
 // then, when `name` is not "output.dfa" (in any case of letters),
-// P + "output.dfa" holding the single line P + name.  An empty `name` is
-// refused (kNoOutputSpecText).
+// P + "output.dfa" holding the single line P + name.  An empty `name` (or
+// blanks) is refused (NoFileNamedText("output specification")).
 void WriteOutputSpecification(const std::string& defaultsFile, const std::string& name,
                               const OutputSwitches& switches);
 

@@ -20,13 +20,17 @@ bool ReadShellSettingsFile(ShellSettings& settings, std::string& outputSpecName)
     return true;
 }
 
-void WriteShellSettingsFile(const ShellSettings& settings) {
+bool WriteShellSettingsFile(const ShellSettings& settings) {
     gui::LineList lines;
-    if (FileExists(kShellSettingsFileName)) lines.Load(kShellSettingsFileName);
+    const bool exists = FileExists(kShellSettingsFileName);
+    if (exists) lines.Load(kShellSettingsFileName);
+    const std::string before = lines.Text();
     while (lines.Count() < kShellEntryCount) lines.Append(std::string());
     for (int line = 0; line < kShellEntryCount; ++line)
         lines.Replace(line, settings.*kShellSettingsLayout[line]);
+    if (exists && lines.Text() == before) return false;
     lines.Save(kShellSettingsFileName);
+    return true;
 }
 
 }  // namespace tarn::tarncall

@@ -43,8 +43,8 @@ bool ReadShellSettingsFile(ShellSettings& settings, std::string& outputSpecName)
 
 // Puts the five entries into lines 0 to 4 of "TARNcall.dfa" and keeps every
 // later line as it was (the file is made when missing).  The file is
-// replaced whole or not at all; raises RunTimeError when it cannot be
-// loaded or saved.
-void WriteShellSettingsFile(const ShellSettings& settings);
+// replaced whole or not at all, and only when that changes its bytes; true
+// when it was saved.  Raises RunTimeError when it cannot be loaded or saved.
+bool WriteShellSettingsFile(const ShellSettings& settings);
 
 }  // namespace tarn::tarncall

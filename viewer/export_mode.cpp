@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui-common/chart.h"
+#include "gui-common/handler_guard.h"
 #include "gui-common/line_list.h"
 #include "gui-common/viewer_settings.h"
 #include "gui-common/widget_png.h"
@@ -30,6 +31,13 @@ std::string AxisFields(const gui::ChartAxis& axis) {
         axis.AutomaticIncrement() ? "auto" : gui::ViewerSettingsNumber(axis.Increment());
     return gui::ViewerSettingsNumber(axis.Minimum()) + "\t" +
            gui::ViewerSettingsNumber(axis.Maximum()) + "\t" + increment;
+}
+
+// The points of every graph window of `form`.
+long PlottedPoints(TForm1& form) {
+    long points = 0;
+    for (TGrafiek1* graph : form.Graphs().Graphs()) points += graph->Series1->Count();
+    return points;
 }
 
 // Writes each graph window of `form` and the summary into `directory`;
@@ -69,22 +77,25 @@ std::string GraphSummaryLine(const std::string& imageName, TGrafiek1& graph) {
 }
 
 int ExportGraphs(TForm1& form, const QString& directory) {
+    // "Plot" as the button runs it: a refusal, an error or a plot that draws
+    // nothing has said so in its one message.
+    if (!gui::RunGuarded([&form] { form.btn_plotClick(); }) || PlottedPoints(form) == 0)
+        return kExportNothingPlotted;
     try {
         if (!QDir().mkpath(directory))
             throw RunTimeError::Refusal("cannot create the directory " + directory.toStdString());
-        form.btn_plot->click();
         WriteGraphs(form, QFile::encodeName(directory).toStdString());
     } catch (const RunTimeError& error) {
         WriteErrorLine(QString::fromStdString(error.Report()));
-        return 2;
+        return kExportNotWritten;
     }
-    return 0;
+    return kExportWritten;
 }
 
 int RunExportMode(const QString& directory) {
     ConsoleDialogs dialogs;
     gui::SetDialogs(&dialogs);
-    int code = 0;
+    int code = kExportWritten;
     {
         TForm1 form;
         code = ExportGraphs(form, directory);

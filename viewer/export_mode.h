@@ -7,11 +7,15 @@
 // each graph window as DIR/graph-<n>.png (n = 1, 2, ... in creation order)
 // and the summary DIR/graphs.txt, and ends.  DIR is created when missing.
 // Messages that would be message boxes go to standard error instead, one line
-// each, beginning "resplot: ".  Exit code 0; 2, with one line on standard
-// error, when DIR cannot be created or a file in it cannot be written.
+// each, beginning "resplot: ".  Exit codes:
+//   0  the graphs and the summary were written;
+//   1  "Plot" refused the settings, ended with an error or plotted no point
+//      (no file matches, no line holds numbers in both columns): its
+//      message, and nothing written in DIR;
+//   2  DIR cannot be created or a file in it cannot be written: one line.
 //
-// graphs.txt holds one line per graph window, in creation order (no line when
-// no graph opened), with these fields separated by one tab character:
+// graphs.txt holds one line per graph window, in creation order, with these
+// fields separated by one tab character:
 //
 //     graph-<n>.png  Series1-points  Series3-points  X-min  X-max  X-increment
 //     Y-min  Y-max  Y-increment  title
@@ -43,8 +47,13 @@ class ConsoleDialogs : public gui::Dialogs {
 // The graphs.txt line of `graph`, saved as the image `imageName`.
 std::string GraphSummaryLine(const std::string& imageName, TGrafiek1& graph);
 
+// Exit codes of the export mode.
+constexpr int kExportWritten = 0;
+constexpr int kExportNothingPlotted = 1;
+constexpr int kExportNotWritten = 2;
+
 // Presses "Plot" on `form` and writes its graphs into `directory` as above;
-// returns the exit code (2 after writing the one error line).
+// returns the exit code.
 int ExportGraphs(TForm1& form, const QString& directory);
 
 // The whole export mode: console dialogs, the main window, ExportGraphs.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,8 +266,11 @@ TEST_F(DefaultsTest, MissingFileRunsOnTheBuiltInSetAndWritesTheGoldenFile) {
     ReadLongDefaults();
     EXPECT_FALSE(Analysis.ShortDefaultsRead);
     EXPECT_EQ(CommandLine.IdSpecout, "i");
+    const std::string effective = Path("uvanalys/tarn_e.dfa");
+    std::filesystem::last_write_time(effective, {});  // the same bytes: the time stays
     WriteEffectiveDefaults();
     EXPECT_EQ(ReadFile(Path("uvanalys/tarn_e.dfa")), kBuiltInEffectiveDefaults);
+    EXPECT_TRUE(std::filesystem::last_write_time(effective) == std::filesystem::file_time_type());
 }
 
 class DefaultsProgram : public test::TempDirTest {};

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,7 @@ class SettingsTest : public QObject {
         for (int criteria : {4, 5}) {
             const Lines lines = LongDefaults(criteria);
             WriteWorkDirectory(lines, "prog\nlong.dfa\nS I W\nTES\n185*\nspec.dfa\n");
+            std::filesystem::last_write_time("long.dfa", {});
             TfrmSettings& d = OpenSettings();
             QVERIFY(d.isVisible());
             QCOMPARE(d.edtYEAR->text(), QString("2003"));
@@ -161,6 +163,7 @@ class SettingsTest : public QObject {
             QCOMPARE(d.edt_output->text(), QString("spec.dfa"));
             // Opening rewrites nothing but the main path, which stands.
             QCOMPARE(Read("long.dfa"), Join(lines));
+            QCOMPARE(std::filesystem::last_write_time("long.dfa").time_since_epoch().count(), 0);
             QCOMPARE(Read("main/TES.DFA"), std::string(kInstrumentFile));
             QVERIFY(m_dialogs.Messages().isEmpty());
             cleanup();
@@ -180,7 +183,7 @@ class SettingsTest : public QObject {
                  std::string("ozonshi.dfa\n0 no_id_met\n.TES\nuvdata/\n285.0 440.0 0.5\n1\n1\n"
                              "0.32\n1\n"));
         QCOMPARE(m_form->Settings().edt_nrheader->text(), QString("0"));
-        QVERIFY(m_dialogs.Messages().isEmpty());
+        QCOMPARE(m_dialogs.Messages().size(), 1);
     }
 
     void mainApplyWritesBothFilesThatTheEngineReads() {
@@ -267,11 +270,11 @@ class SettingsTest : public QObject {
         QCOMPARE(d.edt_exten->text(), QString("TES"));
         QCOMPARE(Read("long.dfa"), Join(lines));
         QCOMPARE(Read("main/TES.DFA"), instrument);
-        // No instrument file: the nine-line default first, without a message.
+        // No instrument file: the nine-line default first, with its message.
         QVERIFY(QFile::remove("main/TES.DFA"));
         Click(d.BtBtnCancel);
         QCOMPARE(Read("main/TES.DFA").substr(0, 24), std::string("ozonshi.dfa\n0 no_id_met\n"));
-        QVERIFY(m_dialogs.Messages().isEmpty());
+        QCOMPARE(m_dialogs.Messages().size(), 1);
     }
 
     // Lines the engine reads without complaint, in CRLF and with a Latin-1
@@ -348,14 +351,23 @@ class SettingsTest : public QObject {
         QCOMPARE(d.edt_exten->text(), QString(".TES"));
         QVERIFY(!QFile::exists("other/TES.DFA") && !QFile::exists("other/efuv.dfa"));
         tarn::UnlockFile(run.Handle);
-        Type(d.edt_output, "");
-        Click(d.BtBtn_OC_OK);
+        // Each file-name edit left empty, in the reverse of the order Apply checks them.
+        const std::pair<QLineEdit*, const char*> names[] = {{d.edt_output, "output specification"},
+                                                            {d.Edt_Ox, "O3-crosssection"},
+                                                            {d.Edt_et1nm, "ET-spec 1nm"},
+                                                            {d.Edt_etspec, "ET-spectrum"}};
+        QStringList refused;
+        for (const auto& [edit, what] : names) {
+            Type(edit, "");
+            Click(edit == d.edt_output ? d.BtBtn_OC_OK : d.BtBtn_OKetqa);
+            refused << NoFileNamedText(what).c_str();
+        }
         m_form->edtDFA->setText("");
         for (QPushButton* apply : applies) Click(apply);
         const QString running = "A run of TARN is going on in " + QDir::currentPath() +
                                 ": apply the settings after it has ended; nothing was written";
-        QCOMPARE(m_dialogs.Errors(), QStringList(4, running) + QStringList{kNoOutputSpecText} +
-                                         QStringList(4, kNoDefaultsFileText));
+        QCOMPARE(m_dialogs.Errors(),
+                 QStringList(4, running) + refused + QStringList(4, kNoDefaultsFileText));
         QCOMPARE(Read("long.dfa"), Join(lines));
         QCOMPARE(Read("main/TES.DFA"), std::string(kInstrumentFile));
         QVERIFY(!QFile::exists("main/output.dfa"));

@@ -65,11 +65,16 @@ class ViewerExportTest : public QObject {
 
     void noViewAndUnwritableDirectory() {
         QTemporaryDir dir;
-        // No settings file: the form defaults match no file, so no graph.
+        // No settings file (the defaults' steps are refused), an X column "abc": nothing written.
         Run run = RunResplot(dir.path(), {"--export", "out"});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadFile(dir.filePath("out/graphs.txt")), QByteArray());
+        QCOMPARE(run.exitCode, 1);
+        WriteFile(dir.filePath("d.txt"), "1 2\n");
+        WriteFile(dir.filePath("viewer.dfa"), "d.txt\n\nT\nabc\n9\n0\nX\n2\n9\n0\nY\n9\n9\n");
+        run = RunResplot(dir.path(), {"--export", "out"});
+        QVERIFY(run.exitCode == 1 && run.errors.startsWith("resplot: X column: a whole number") &&
+                !QFile::exists(dir.filePath("out")));
 
+        WriteFile(dir.filePath("viewer.dfa"), "d.txt\n\nT\n1\n9\n0\nX\n2\n9\n0\nY\n9\n9\n");
         WriteFile(dir.filePath("plain"), "a file, not a directory\n");
         run = RunResplot(dir.path(), {"--export", "plain/out"});
         QCOMPARE(run.exitCode, 2);
