@@ -144,11 +144,15 @@ size_t Temporaries(const std::string& dir) {
 }
 
 // Runs `line` in a child process with a full disk after `space` bytes
-// (when not negative) or a kill before its file operation `kill` (when
-// not 0); the exit status: 0 it went on, 1 it stopped, 99 it was killed.
-int UnderFault(const std::vector<std::string>& line, long long space, long kill) {
+// (when not negative), a kill before its file operation `kill` (when not
+// 0), and at most `openFiles` open files (when not 0); the exit status: 0 it
+// went on, 1 it stopped, 99 it was killed.
+int UnderFault(const std::vector<std::string>& line, long long space, long kill,
+               rlim_t openFiles = 0) {
     pid_t pid = fork();
     if (pid == 0) {
+        const struct rlimit limit = {openFiles, openFiles};
+        if (openFiles > 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(2);
         SetDiskSpace(space);
         SetKillPoint(kill, 99);
         _exit(test::LineStop(line).empty() ? 0 : 1);
@@ -360,29 +364,16 @@ TEST_F(ArchiveTest, UnzipUnderAFullDiskAndKillsLeavesWholeFilesOnly) {
     }
 }
 
-// Runs one line in a child process that may hold at most 1,024 open files
-// (the usual limit); returns its stop reason, "" when it went on.
-std::string UnderTheUsualLimit(const std::vector<std::string>& args) {
-    WriteFile("stop.txt", "not run");
-    pid_t pid = fork();
-    if (pid == 0) {
-        const struct rlimit limit = {1024, 1024};
-        if (setrlimit(RLIMIT_NOFILE, &limit) == 0) WriteFile("stop.txt", test::LineStop(args));
-        _exit(0);
-    }
-    waitpid(pid, nullptr, 0);
-    return ReadFile("stop.txt");
-}
-
-// A day of 1,100 files is packed and restored whole under that limit: what
-// pkzip and pkunzip hold open does not grow with the number of files.
+// A day of 1,100 files is packed and restored whole under the usual limit of
+// 1,024 open files: what pkzip and pkunzip hold open does not grow with the
+// number of files.
 TEST_F(ArchiveTest, ADayOfManyFilesIsPackedAndRestoredUnderTheUsualLimit) {
     test::MakeDirs(Path("day/shift"));
     auto name = [](int i) { return (i % 2 ? "day/shift/173" : "day/173") + std::to_string(i); };
     for (int i = 0; i < 1100; ++i) WriteFile(Path(name(i)), std::to_string(i));
-    EXPECT_EQ(UnderTheUsualLimit({"pkzip", "day/arc", "day/173*.*", "-rp"}), "");
+    EXPECT_EQ(UnderFault({"pkzip", "day/arc", "day/173*.*", "-rp"}, -1, 0, 1024), 0);
     for (int i = 0; i < 1100; ++i) std::remove(Path(name(i)).c_str());
-    EXPECT_EQ(UnderTheUsualLimit({"pkunzip", "-d", "day/arc", "day"}), "");
+    EXPECT_EQ(UnderFault({"pkunzip", "-d", "day/arc", "day"}, -1, 0, 1024), 0);
     for (int i = 0; i < 1100; ++i) EXPECT_EQ(ReadFile(Path(name(i))), std::to_string(i)) << i;
 }
 
