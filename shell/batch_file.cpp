@@ -15,8 +15,6 @@ namespace tarn::tarncall {
 
 namespace {
 
-constexpr const char kAnyFileOfDay[] = "*.*";
-
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
@@ -76,7 +74,7 @@ std::string EngineLine(const ShellSettings& entries, const std::string& scanName
 
 std::string ArchiveFile(const std::string& mainPath, const std::string& id,
                         const std::string& day) {
-    return ResultDirectoryName(mainPath, id) + id + day + ".zip";
+    return DayArchiveFile(ResultDirectoryName(mainPath, id), id, day);
 }
 
 void WriteZipCommands(std::vector<std::string>& batch, const std::string& mainPath,

@@ -26,6 +26,10 @@
 //                                         once, when a del, pkzip or pkunzip
 //                                         line waits for the lock of the main
 //                                         path DIR (tree_lock.h)
+//   "< kept " PATH ": " ARCHIVE " does not hold it as it is"
+//                                         a del line of a day's mask in a
+//                                         result tree deletes only the files
+//                                         that the day's archive holds
 //   "< undid the cut commit of " JOURNAL ": " N " files as they were"
 //                                         a pkunzip line undid a run's commit
 //                                         that a kill cut short, before it
@@ -88,5 +92,19 @@ std::string ArchiveFileName(const std::string& archive);
 // ArchiveFileName gives the file back ("res/exa173.zip" -> "res/exa173"),
 // else whole ("res/a.b007.zip").
 std::string ArchiveLineName(const std::string& file);
+
+// The file-name part of a day's mask, after the day's three digits ("173*.*"):
+// every file of the day.
+constexpr const char kAnyFileOfDay[] = "*.*";
+
+// The archive file of day `day` (three digits) of instrument `id` in its
+// result directory `resultDirectory` (with its separator):
+// <resultDirectory><id><day>.zip.
+std::string DayArchiveFile(const std::string& resultDirectory, const std::string& id,
+                           const std::string& day);
+
+// The day of the file-name part `pattern` when it is a day's mask (digits,
+// then kAnyFileOfDay), else "".
+std::string DayOfMask(const std::string& pattern);
 
 }  // namespace tarn

@@ -36,20 +36,45 @@ std::string DirectoryPart(const std::string& path) {
     return directory;
 }
 
-// A pattern in a result tree is deleted under the lock of its main path, and
-// not while a cut commit's journal is there (the line then stops the batch).
+// Deletes the files of `pattern` in the result tree `tree` under the lock of
+// its main path, not while a cut commit's journal is there (the line then
+// stops the batch).  A day's mask deletes, while the day's archive exists,
+// only the files the archive holds as they are: the others (a table another
+// run has added to since the day was packed) stay, and are said.
+void DeleteInTree(const std::string& pattern, const std::string& tree) {
+    TreeLock lock(MainPathOf(tree));
+    std::unique_ptr<ArchivedFiles> archived;
+    std::string archive;
+    try {
+        lock.RefuseCutCommit();
+        std::string directory, name;
+        SplitMask(pattern, directory, name);
+        const std::string day = DayOfMask(name);
+        std::string main, id;
+        SplitMask(tree, main, id);
+        archive = ResolveTarget(DayArchiveFile(AsDirectory(tree), id, day));
+        if (!day.empty() && FileExists(archive)) archived = std::make_unique<ArchivedFiles>(archive);
+    } catch (const RunTimeError& error) {
+        StopAs("del", error);
+    }
+    const std::string root = AsDirectory(tree);
+    const KeepFile keep = [&](const std::string& path) {
+        if (!archived || (path.rfind(root, 0) == 0 && archived->Holds(path.substr(root.size()), path)))
+            return false;
+        Report("< kept " + path + ": " + archive + " does not hold it as it is");
+        return true;
+    };
+    for (const std::string& failure : DeleteByPattern(pattern, keep))
+        Report("< cannot delete " + failure);
+}
+
 void RunDelete(const std::vector<std::string>& args) {
     if (args.size() < 2) Report("< del needs a file name");
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string tree = ResultTreeOf(DirectoryPart(args[i]));
-        std::unique_ptr<TreeLock> lock;
         if (!tree.empty()) {
-            lock = std::make_unique<TreeLock>(MainPathOf(tree));
-            try {
-                lock->RefuseCutCommit();
-            } catch (const RunTimeError& error) {
-                StopAs("del", error);
-            }
+            DeleteInTree(args[i], tree);
+            continue;
         }
         for (const std::string& failure : DeleteByPattern(args[i]))
             Report("< cannot delete " + failure);

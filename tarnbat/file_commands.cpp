@@ -18,7 +18,7 @@ std::string ResolveTarget(const std::string& path) {
     return ResolveCase(AsDirectory(ResolveCase(directory)) + name);
 }
 
-std::vector<std::string> DeleteByPattern(const std::string& pattern) {
+std::vector<std::string> DeleteByPattern(const std::string& pattern, const KeepFile& keep) {
     std::vector<std::string> failures;
     std::string directory, mask;
     SplitMask(pattern, directory, mask);
@@ -26,6 +26,7 @@ std::vector<std::string> DeleteByPattern(const std::string& pattern) {
     for (const std::string& name : ListFilesByMask(directory, mask, kBatchNameCase)) {
         if (!BatchMaskTakes(name, mask)) continue;
         std::string path = prefix + name;
+        if (keep && keep(path)) continue;
         if (FileUnlink(path) != 0) failures.push_back(path + ": " + SystemError());
     }
     return failures;

@@ -4,6 +4,7 @@
 // found without regard to case.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@
 namespace tarn {
 
 // Deletes the regular files that `pattern` takes (a path whose last component
-// may hold "*" and "?"; "*.*" matches every name).  Directories are never
-// removed; nothing matched is no error.  Returns one text per file that could
-// not be deleted: "PATH: REASON".
-[[nodiscard]] std::vector<std::string> DeleteByPattern(const std::string& pattern);
+// may hold "*" and "?"; "*.*" matches every name) and that `keep`, when
+// given, does not keep (it is asked with each file's path).  Directories are
+// never removed; nothing matched is no error.  Returns one text per file that
+// could not be deleted: "PATH: REASON".
+using KeepFile = std::function<bool(const std::string& path)>;
+[[nodiscard]] std::vector<std::string> DeleteByPattern(const std::string& pattern,
+                                                       const KeepFile& keep = nullptr);
 
 // Copies the file `source` to `target` (into it, under the source's name, when
 // `target` is a directory).  The copy is written beside the target and renamed

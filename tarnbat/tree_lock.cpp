@@ -36,7 +36,7 @@ std::string ResultTreeOf(const std::string& directory) {
         SplitLast(candidate, parent, name);
         if (name.empty() || name == "." || name == "..") break;
         if (FileExists(InstrumentFileName(parent, name))) return candidate;
-        candidate = parent;
+        candidate = WithoutTrailingSeparators(parent);
     }
     return std::string();
 }

@@ -16,9 +16,9 @@
 namespace tarn {
 
 // The result tree that holds the directory `directory` ("" the working
-// directory; found without regard to case): the nearest of `directory` and
-// the two directories above it whose parent holds its instrument file; ""
-// when none does.
+// directory; found without regard to case), without a separator at its end:
+// the nearest of `directory` and the two directories above it whose parent
+// holds its instrument file; "" when none does.
 std::string ResultTreeOf(const std::string& directory);
 
 // The directory above `tree`, with its separator ("" the working

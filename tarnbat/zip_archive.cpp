@@ -336,6 +336,20 @@ PackRequest ParsePackArguments(const std::vector<std::string>& args) {
     return request;
 }
 
+ArchivedFiles::ArchivedFiles(const std::string& path)
+    : m_archive(OpenZip(path, ZIP_RDONLY | ZIP_CHECKCONS, "cannot open archive " + path + ": ")) {}
+
+bool ArchivedFiles::Holds(const std::string& entry, const std::string& path) const {
+    zip_stat_t info;
+    Content content;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool read = fd >= 0 && ReadContent(fd, content);
+    if (fd >= 0) close(fd);
+    return read && zip_stat(m_archive.get(), entry.c_str(), 0, &info) == 0 &&
+           (info.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) &&
+           info.size == content.Size && info.crc == content.Crc;
+}
+
 PackResult PackFiles(const PackRequest& request) {
     PackResult result;
     result.Archive = ResolveTarget(ArchiveFileName(request.Archive));

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tarnbat/zip_handle.h"
+
 namespace tarn {
 
 struct PackRequest {
@@ -45,5 +47,20 @@ struct PackResult {
 // stored as N", "cannot open archive A: R", "cannot write archive A: R",
 // "check of archive A failed: R".
 PackResult PackFiles(const PackRequest& request);
+
+// A day's archive, opened to tell which files on disk it holds as they are.
+class ArchivedFiles {
+  public:
+    // Opens the archive file `path` with libzip's consistency check.  Raises
+    // RunTimeError, a refusal "cannot open archive A: R", when it cannot.
+    explicit ArchivedFiles(const std::string& path);
+
+    // True when the archive holds the file `path` as its entry `entry`: the
+    // same size and CRC-32.
+    bool Holds(const std::string& entry, const std::string& path) const;
+
+  private:
+    ZipArchive m_archive;
+};
 
 }  // namespace tarn

@@ -1,6 +1,7 @@
 // What the archiver and the restorer share of libzip: an open archive that is
 // discarded (closed without writing) when its owner lets it go, an open entry
-// that is closed likewise, and the open that raises the line's reason.
+// that is closed likewise, the open that raises the line's reason, and the
+// size and CRC-32 of a file as an entry gives them.
 #pragma once
 
 #include <zip.h>
@@ -24,5 +25,15 @@ using ZipEntry = std::unique_ptr<zip_file_t, ZipEntryClose>;
 // Raises RunTimeError, a refusal "FAILURE" followed by libzip's reason
 // ("Not a zip archive"), when it cannot.
 ZipArchive OpenZip(const std::string& path, int flags, const std::string& failure);
+
+// Size and CRC-32 of a file's content.
+struct Content {
+    zip_uint64_t Size = 0;
+    unsigned long Crc = 0;
+};
+
+// What the open file `fd` holds, read from its start into `content`; false,
+// errno set, when it cannot be read.
+[[nodiscard]] bool ReadContent(int fd, Content& content);
 
 }  // namespace tarn

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -91,27 +90,11 @@ std::vector<std::string> EntryNames(zip_t* archive, const std::string& shown) {
     return names;
 }
 
-// Size and CRC-32 of a file's content.
-struct Content {
-    zip_uint64_t Size = 0;
-    uLong Crc = 0;
-};
-
-// What the open file `fd` holds, read from its start.  Raises RunTimeError
-// "check of TARGET failed: R" when it cannot be read.
+// What the open file `fd` holds.  Raises RunTimeError "check of TARGET
+// failed: R" when it cannot be read.
 Content ReadBack(int fd, const std::string& target) {
     Content content;
-    content.Crc = crc32(0L, Z_NULL, 0);
-    std::vector<char> buffer(1 << 16);
-    ssize_t got = -1;
-    if (lseek(fd, 0, SEEK_SET) == 0) {
-        while ((got = read(fd, buffer.data(), buffer.size())) > 0) {
-            content.Size += static_cast<zip_uint64_t>(got);
-            content.Crc = crc32(content.Crc, reinterpret_cast<const Bytef*>(buffer.data()),
-                                static_cast<uInt>(got));
-        }
-    }
-    if (got != 0) Refuse("check of " + target + " failed: " + SystemError());
+    if (!ReadContent(fd, content)) Refuse("check of " + target + " failed: " + SystemError());
     return content;
 }
 

@@ -448,5 +448,29 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
         EXPECT_EQ(MaskRunTime(text), clean[day + name]) << name;
 }
 
+// The day's del lines after another run has added to the packed day (two
+// shells, one gone on to the next day): what the archive does not hold stays
+// and is said, so the other run's pkzip packs the whole tables.
+TEST_F(RunSafetyTest, DelLinesKeepWhatTheDaysArchiveDoesNotHold) {
+    const std::map<std::string, std::string> whole = Serial("whole", {kSecond, kThird});
+    const std::string dir = Copy("two"), day = "uvanalys/exa/";
+    const std::string pack = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
+    RunBatch(dir, pack);
+    EXPECT_EQ(RunHere(dir, kSecond), 0);
+    std::string lines;
+    for (const char* sub : {"", "efuv/", "shift/", "qaqc/", "qaqc/struc/", "trans/"})
+        lines += "del " + day + sub + "173*.*\n";
+    const std::string said = RunBatch(dir, lines);
+    EXPECT_NE(said.find("< kept " + day + "qaqc/173QC.exa: " + day +
+                        "exa173.zip does not hold it as it is"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(FileExists(dir + "/" + day + "shift/" + kFirst + "W.exa"));
+    EXPECT_EQ(RunHere(dir, kThird), 0);
+    RunBatch(dir, pack);
+    for (const auto& [name, text] : ArchivedDay(dir))
+        EXPECT_EQ(MaskRunTime(text), whole.at(day + name)) << name;
+}
+
 }  // namespace
 }  // namespace tarn::test
