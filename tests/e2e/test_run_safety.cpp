@@ -32,6 +32,8 @@ const char* const kFirst = "1730500";  // analysed before: the day's files exist
 const char* const kSecond = "1730630";
 const char* const kThird = "1730800";
 const char* const kWaiting = "Waiting for the analysis running in ";
+const std::string kDay = "uvanalys/exa/";  // the day's result tree
+const std::string kPackDay = "pkzip " + kDay + "exa173 " + kDay + "173*.* -rp\n";
 
 // The result tree of a work directory (run times masked).
 std::map<std::string, std::string> ResultTree(const std::string& work) {
@@ -87,11 +89,8 @@ pid_t StartBatch(const std::string& work, const std::string& name, const std::st
 std::map<std::string, std::string> ArchivedDay(const std::string& work) {
     const std::string check = work + "/archived";
     fs::remove_all(check);
-    EXPECT_EQ(std::system(("python3 -c 'import sys, zipfile; "
-                           "zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' " +
-                           work + "/uvanalys/exa/exa173.zip " + check)
-                              .c_str()),
-              0);
+    const std::string extract = "python3 -m zipfile -e " + work + "/uvanalys/exa/exa173.zip " + check;
+    EXPECT_EQ(std::system(extract.c_str()), 0);
     std::map<std::string, std::string> files;
     if (!fs::is_directory(check)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(check))
@@ -370,18 +369,17 @@ TEST_F(RunSafetyTest, KilledRestoreAndRerunGiveTheDayOfARunNeverArchived) {
 // no pkzip fails or packs a half-deleted or half-committed day, and no line
 // reports files packed that the archive does not hold.
 TEST_F(RunSafetyTest, ArchiveLinesStartedTogetherTakeTurns) {
-    const std::string day = "uvanalys/exa/", table = "qaqc/173QC.exa";
-    const std::string pack = "pkzip " + day + "exa173 " + day;
-    const std::string tables[] = {ReadFile(Base() + "/" + day + table),
-                                  Serial("after", {kSecond})[day + table]};
+    const std::string table = "qaqc/173QC.exa", pack = "pkzip " + kDay + "exa173 " + kDay;
+    const std::string tables[] = {ReadFile(Base() + "/" + kDay + table),
+                                  Serial("after", {kSecond})[kDay + table]};
     // Two rounds each: two pkzip lines; pkzip beside del; a run ("") beside pkzip.
     const std::string rows[][2] = {{pack + "173a*.exa\n", pack + "173b*.exa\n"},
-                                   {pack + "173*.* -rp\n", "del " + day + "173a*.exa\n"},
-                                   {"", pack + "173*.* -rp\n"}};
+                                   {kPackDay, "del " + kDay + "173a*.exa\n"},
+                                   {"", kPackDay}};
     for (int round = 0; round < 6; ++round) {
         const std::string dir = Copy("together" + std::to_string(round));
         for (int i = 0; i < 200; ++i)  // 173a*: 100 files, 173b*: 100 files
-            WriteFile(dir + "/" + day + (i < 100 ? "173a" : "173b") + std::to_string(i) + ".exa",
+            WriteFile(dir + "/" + kDay + (i < 100 ? "173a" : "173b") + std::to_string(i) + ".exa",
                       std::string(2000, static_cast<char>('a' + i % 26)));
         const auto& row = rows[round / 2];
         const pid_t first = row[0].empty() ? Start(dir, EngineCall(kSecond), dir + "/first.out")
@@ -412,11 +410,10 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
     long operations = 0;
     long long bytes = 0;
     MeasureSecond(operations, bytes);
-    const std::string day = "uvanalys/exa/", pack = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
     std::string dir;  // the day archived, then its second scan's run killed in its commit
     for (long back = 2; back < 40 && dir.empty(); ++back) {
         const std::string work = Copy("killed" + std::to_string(back));
-        RunBatch(work, pack);
+        RunBatch(work, kPackDay);
         pid_t pid = fork();
         if (pid == 0) {
             SetKillPoint(operations - back, kKilled);
@@ -429,23 +426,24 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
     ASSERT_FALSE(dir.empty()) << "no kill left a commit half done";
     const std::map<std::string, std::string> killed = ResultTree(dir);
     for (const std::string line : {"pkzip", "del"}) {
-        const std::string said = RunBatch(dir, (line == "del" ? "" : pack) + "del " + day + "173*.*\n");
+        const std::string said =
+            RunBatch(dir, (line == "del" ? "" : kPackDay) + "del " + kDay + "173*.*\n");
         EXPECT_NE(said.find("batch stopped: " + line + ": uvanalys/tarnpelo.jnl: a run's commit was "
                             "cut short; the next run of the engine undoes it"),
                   std::string::npos)
             << said;
         EXPECT_TRUE(ResultTree(dir) == killed) << said;
     }
-    const std::string said = RunBatch(dir, "pkunzip -d " + day + "exa173.zip " + day + "\n" +
+    const std::string said = RunBatch(dir, "pkunzip -d " + kDay + "exa173.zip " + kDay + "\n" +
                                                TARNPELO_EXE + " " + kSecond +
-                                               " exa tarn_exa.dfa S I W\n" + pack);
+                                               " exa tarn_exa.dfa S I W\n" + kPackDay);
     EXPECT_NE(said.find("< undid the cut commit of uvanalys/tarnpelo.jnl: "), std::string::npos)
         << said;
     std::map<std::string, std::string> tree = ResultTree(dir);
-    tree.erase(day + "exa173.zip");
+    tree.erase(kDay + "exa173.zip");
     EXPECT_TRUE(tree == clean);
     for (const auto& [name, text] : ArchivedDay(dir))
-        EXPECT_EQ(MaskRunTime(text), clean[day + name]) << name;
+        EXPECT_EQ(MaskRunTime(text), clean[kDay + name]) << name;
 }
 
 // The day's del lines after another run has added to the packed day (two
@@ -453,23 +451,22 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
 // and is said, so the other run's pkzip packs the whole tables.
 TEST_F(RunSafetyTest, DelLinesKeepWhatTheDaysArchiveDoesNotHold) {
     const std::map<std::string, std::string> whole = Serial("whole", {kSecond, kThird});
-    const std::string dir = Copy("two"), day = "uvanalys/exa/";
-    const std::string pack = "pkzip " + day + "exa173 " + day + "173*.* -rp\n";
-    RunBatch(dir, pack);
+    const std::string dir = Copy("two");
+    RunBatch(dir, kPackDay);
     EXPECT_EQ(RunHere(dir, kSecond), 0);
     std::string lines;
     for (const char* sub : {"", "efuv/", "shift/", "qaqc/", "qaqc/struc/", "trans/"})
-        lines += "del " + day + sub + "173*.*\n";
+        lines += "del " + kDay + sub + "173*.*\n";
     const std::string said = RunBatch(dir, lines);
-    EXPECT_NE(said.find("< kept " + day + "qaqc/173QC.exa: " + day +
+    EXPECT_NE(said.find("< kept " + kDay + "qaqc/173QC.exa: " + kDay +
                         "exa173.zip does not hold it as it is"),
               std::string::npos)
         << said;
-    EXPECT_FALSE(FileExists(dir + "/" + day + "shift/" + kFirst + "W.exa"));
+    EXPECT_FALSE(FileExists(dir + "/" + kDay + "shift/" + kFirst + "W.exa"));
     EXPECT_EQ(RunHere(dir, kThird), 0);
-    RunBatch(dir, pack);
+    RunBatch(dir, kPackDay);
     for (const auto& [name, text] : ArchivedDay(dir))
-        EXPECT_EQ(MaskRunTime(text), whole.at(day + name)) << name;
+        EXPECT_EQ(MaskRunTime(text), whole.at(kDay + name)) << name;
 }
 
 }  // namespace
