@@ -166,15 +166,10 @@ void ReadLongDefaults() {
 
 void WriteEffectiveDefaults() {
     Windows.Upper[1] = Windows.Lower[1] + Analysis.WindowWidth;
-    const std::string path = Paths.MainPath + kEffectiveDefaultsName;
-    const std::vector<std::string> lines = LongDefaultsLines(CurrentDefaultsSettings());
     // A file that holds these bytes already is left as it is, its time too:
     // it may be the long defaults file the run read.
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    TextIn current;
-    if (current.Open(path) && current.Text() == text) return;
-    CreateWithLines(path, lines);
+    CreateWithLinesWhenChanged(Paths.MainPath + kEffectiveDefaultsName,
+                               LongDefaultsLines(CurrentDefaultsSettings()));
 }
 
 }  // namespace tarn

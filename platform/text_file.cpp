@@ -399,4 +399,12 @@ void CreateWithLines(const std::string& path, const std::vector<std::string>& li
     out.Close();
 }
 
+void CreateWithLinesWhenChanged(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';  // as WriteLine ends a line
+    TextIn current;
+    if (current.Open(path) && current.Text() == text) return;
+    CreateWithLines(path, lines);
+}
+
 }  // namespace tarn

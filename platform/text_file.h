@@ -193,5 +193,8 @@ void AppendLines(const std::string& path, const std::vector<std::string>& lines)
 // Creates `path` with the lines and closes it.
 void CreateWithLines(const std::string& path, std::initializer_list<std::string> lines);
 void CreateWithLines(const std::string& path, const std::vector<std::string>& lines);
+// The same, unless `path` holds exactly those bytes already: then the file,
+// and its time, stay as they are.
+void CreateWithLinesWhenChanged(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace tarn

@@ -50,10 +50,10 @@ void DeleteInTree(const std::string& pattern, const std::string& tree) {
         std::string directory, name;
         SplitMask(pattern, directory, name);
         const std::string day = DayOfMask(name);
-        std::string main, id;
-        SplitMask(tree, main, id);
-        archive = ResolveTarget(DayArchiveFile(AsDirectory(tree), id, day));
-        if (!day.empty() && FileExists(archive)) archived = std::make_unique<ArchivedFiles>(archive);
+        if (!day.empty())
+            archive = ResolveTarget(DayArchiveFile(AsDirectory(tree), IdOfTree(tree), day));
+        if (!archive.empty() && FileExists(archive))
+            archived = std::make_unique<ArchivedFiles>(archive);
     } catch (const RunTimeError& error) {
         StopAs("del", error);
     }
@@ -105,7 +105,7 @@ void RunPack(const std::vector<std::string>& args) {
     PackResult result;
     try {
         request = ParsePackArguments(ArgumentsAfterFirst(args));
-        const std::string directory = DirectoryPart(ArchiveFileName(request.Archive));
+        const std::string directory = DirectoryPart(request.Archive);
         const std::string tree = ResultTreeOf(directory);
         TreeLock lock(tree.empty() ? directory : MainPathOf(tree));
         lock.RefuseCutCommit();
@@ -128,13 +128,12 @@ void RunUnpack(const std::vector<std::string>& args) {
     try {
         const UnpackRequest request = ParseUnpackArguments(ArgumentsAfterFirst(args));
         const std::string tree = ResultTreeOf(request.Directory);
-        TreeLock lock(tree.empty() ? DirectoryPart(ArchiveFileName(request.Archive))
-                                   : MainPathOf(tree));
-        if (tree.empty()) lock.RefuseCutCommit();
-        const std::string journal = lock.CutJournal();
-        if (const int undone = tree.empty() ? 0 : lock.UndoCutCommit(tree))
-            Report("< undid the cut commit of " + journal + ": " + std::to_string(undone) +
-                   " files as they were");
+        TreeLock lock(tree.empty() ? DirectoryPart(request.Archive) : MainPathOf(tree));
+        if (tree.empty())
+            lock.RefuseCutCommit();
+        else if (const int undone = lock.UndoCutCommit(tree))
+            Report("< undid the cut commit of " + lock.JournalPath() + ": " +
+                   std::to_string(undone) + " files as they were");
         result = RestoreFiles(request);
     } catch (const RunTimeError& error) {
         StopAs("pkunzip", error);

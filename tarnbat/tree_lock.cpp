@@ -47,13 +47,23 @@ std::string MainPathOf(const std::string& tree) {
     return parent;
 }
 
+std::string IdOfTree(const std::string& tree) {
+    std::string parent, name;
+    SplitLast(tree, parent, name);
+    return name;
+}
+
 TreeLock::TreeLock(std::string held)
     : m_held(std::move(held)),
       m_lock(m_held, kBatchWaitingPrefix + (m_held.empty() ? WorkingDirectory() : m_held) +
                          kBatchWaitingEnd) {}
 
+std::string TreeLock::JournalPath() const {
+    return m_held + kJournalName;
+}
+
 std::string TreeLock::CutJournal() const {
-    const std::string journal = m_held + kJournalName;
+    const std::string journal = JournalPath();
     struct stat info;
     return lstat(journal.c_str(), &info) == 0 ? journal : std::string();
 }
@@ -69,10 +79,8 @@ void TreeLock::RefuseCutCommit() const {
 int TreeLock::UndoCutCommit(const std::string& tree) const {
     const std::string journal = CutJournal();
     if (journal.empty()) return 0;
-    std::string parent, name;
-    SplitLast(tree, parent, name);
     RunFileStore store;
-    return store.Recover(journal, name);
+    return store.Recover(journal, IdOfTree(tree));
 }
 
 }  // namespace tarn

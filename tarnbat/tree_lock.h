@@ -25,6 +25,9 @@ std::string ResultTreeOf(const std::string& directory);
 // directory): the main path of a result tree.
 std::string MainPathOf(const std::string& tree);
 
+// The last name of `tree`: the instrument id of a result tree.
+std::string IdOfTree(const std::string& tree);
+
 // The run lock of a directory, held while the object lives: the main path of
 // the tree a line works on, or the directory of an archive that lies in no
 // tree.  Says once on the console that it waits while another program holds
@@ -33,8 +36,10 @@ class TreeLock {
   public:
     explicit TreeLock(std::string held);
 
-    // The journal that a cut commit left in the held directory; "" when
-    // there is none.
+    // The path of the journal of a run's commit in the held directory.
+    std::string JournalPath() const;
+
+    // That journal when a cut commit left it there; "" when there is none.
     std::string CutJournal() const;
 
     // Raises RunTimeError, the refusal "JOURNAL: a run's commit was cut
