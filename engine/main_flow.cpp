@@ -30,6 +30,7 @@
 #include "platform/run_lock.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
+#include "platform/zip_handle.h"
 
 namespace tarn {
 
@@ -106,16 +107,22 @@ void ReadCommandLine(const std::vector<std::string>& args) {
     }
 }
 
-// Takes the main path's lock, undoes a commit that a killed run left there,
-// and opens the transaction over the run's result tree: from here on the
-// result files are held in `store` until the run has ended normally (RunTarnpelo).
+// Takes the main path's lock, undoes a commit that a killed run left there
+// (of whatever instrument), and opens the transaction over the run's result
+// tree: from here on the result files are held in `store` until the run has
+// ended normally (RunTarnpelo).  A day's table that is missing on disk while
+// the day's archive holds it is added to as the archive holds it, never
+// begun afresh.
 void ClaimMainPath(RunFileStore& store) {
     LockRunDirectory(Paths.MainPath);
     std::string journal = Paths.MainPath + kJournalName;
-    int restored = store.Recover(journal, CommandLine.IdMet);
+    int restored = store.Recover(journal);
     if (restored > 0) LogLine("Result files of an interrupted run restored: " + IntText(restored));
-    store.Begin(journal,
-                {ResultDirectory(), ResultDirectoryName(Paths.ShiftRootPath, CommandLine.IdMet)});
+    const std::string result = ResultDirectory();
+    store.Begin(journal, {result, ResultDirectoryName(Paths.ShiftRootPath, CommandLine.IdMet)},
+                ArchivedCopies(DayArchiveFile(result, CommandLine.IdMet,
+                                              PaddedDay(CommandLine.ScanName)),
+                               result));
 }
 
 // Phase 3: effective defaults, output specification, instrument file.

@@ -1,8 +1,8 @@
 // Batch files as tarnbat reads them: RunBatchFile on "tarn_bat.bat" up to the
 // point where a line would run.  Its runner runs nothing: it takes the line's
 // kind; for a pkzip line it parses the arguments (a refusal stops the batch as
-// in the program), names the archive and lists the files of the mask; for a
-// pkunzip line it parses the arguments and names the archive; for a del line
+// in the program), finds the archive and lists the files of the mask; for a
+// pkunzip line it parses the arguments and finds the archive; for a del line
 // it lists the files each mask matches.  Masks that would leave the
 // work directory are not listed.  Nothing is deleted, copied, packed or
 // started.
@@ -35,14 +35,11 @@ void ReadOnlyLine(const std::vector<std::string>& args) {
         case BatchLineKind::Pack: {
             const PackRequest request =
                 ParsePackArguments(std::vector<std::string>(args.begin() + 1, args.end()));
-            ArchiveFileName(request.Archive);
             ListInside(request.Files);
             break;
         }
         case BatchLineKind::Unpack: {
-            const UnpackRequest request =
-                ParseUnpackArguments(std::vector<std::string>(args.begin() + 1, args.end()));
-            ArchiveFileName(request.Archive);
+            (void)ParseUnpackArguments(std::vector<std::string>(args.begin() + 1, args.end()));
             break;
         }
         case BatchLineKind::Copy:

@@ -173,20 +173,16 @@ bool ReadJournal(const std::string& path, std::string& text) {
     return true;
 }
 
-// True when `path` (relative to the journal's directory) is a plain path in
-// the result tree `tree` there.
-bool InResultTree(const std::string& path, const std::string& tree) {
-    size_t slash = path.find(kPathSeparator);
-    return slash != std::string::npos && SameIgnoringCase(path.substr(0, slash), tree) &&
-           IsPlainRelativePath(path);
+// True when `path` (relative to the journal's directory) is a plain path in a
+// result tree there: below a directory of the main path.
+bool InResultTree(const std::string& path) {
+    return path.find(kPathSeparator) != std::string::npos && IsPlainRelativePath(path);
 }
 
 // True when `path`, cut while it was written, is the beginning of a plain
-// path in the result tree `tree`.
-bool BeginsInResultTree(const std::string& path, const std::string& tree) {
-    if (path.find(kPathSeparator) == std::string::npos)
-        return path.size() <= tree.size() && SameIgnoringCase(path, tree.substr(0, path.size()));
-    return InResultTree(path + "x", tree);  // any name completes a path so begun
+// path in a result tree.
+bool BeginsInResultTree(const std::string& path) {
+    return InResultTree(path + "x" + kPathSeparatorText + "x");  // completes any path so begun
 }
 
 // Reads the journal line `line` into the change of `f` and its path (relative
@@ -219,10 +215,10 @@ bool ReadEntry(const std::string& line, bool whole, StagedFile& f) {
 // The files of a whole journal, paths relative to its directory; false when it
 // was cut while it was written (it names no file the commit had begun to
 // write).  Any other journal (another form, bytes no commit writes, a wrong
-// end line, a file that the commit of a run with the result tree `tree` could
-// not have written) is refused with the run-time error naming `journal`:
-// nothing is touched, and it stays.
-bool ParseJournal(const std::string& journal, const std::string& text, const std::string& tree,
+// end line, a file that no commit of a run in the journal's main path could
+// have written) is refused with the run-time error naming `journal`: nothing
+// is touched, and it stays.
+bool ParseJournal(const std::string& journal, const std::string& text,
                   std::vector<StagedFile>& files) {
     const std::string head = kJournalHead;
     std::string body;  // the whole lines so far
@@ -247,13 +243,12 @@ bool ParseJournal(const std::string& journal, const std::string& text, const std
             return whole;
         } else {
             StagedFile f;
-            if (!ReadEntry(line, whole, f) || (!whole && !BeginsInResultTree(f.Path, tree)))
+            if (!ReadEntry(line, whole, f) || (!whole && !BeginsInResultTree(f.Path)))
                 RefuseJournal(journal, number, "not a journal entry");
             if (!whole) return false;
-            if (!InResultTree(f.Path, tree))
+            if (!InResultTree(f.Path))
                 RefuseJournal(journal, 0,
-                              "names " + ControlsShown(f.Path) + ", outside the result tree " +
-                                  tree + kPathSeparatorText);
+                              "names " + ControlsShown(f.Path) + ", outside every result tree");
             files.push_back(std::move(f));
         }
         body += line + "\n";
@@ -347,6 +342,19 @@ int RunFileStore::Find(const std::string& path) {
     return found;
 }
 
+// The held file of `path`, or, when it is not on disk, the archive's copy of
+// it taken as a new file that holds that copy; -1 when neither.
+int RunFileStore::FindOrTakeArchived(const std::string& path) {
+    int index = Find(path);
+    if (index >= 0 || !m_archived || EntryExists(path) || !DirectoryExists(DirectoryOf(path)))
+        return index;
+    StagedFile f;
+    if (!m_archived(path, f.Text)) return -1;
+    f.Path = path;
+    f.Replaced = true;  // the whole content: the archive's copy and what the run adds
+    return Add(path, std::move(f));
+}
+
 int RunFileStore::Add(const std::string& name, StagedFile file) {
     if (name.find('\n') != std::string::npos || name.find('\r') != std::string::npos)
         throw RunTimeError("create", name, 0, "a line end in a file name");
@@ -360,6 +368,7 @@ void RunFileStore::Clear() {
     m_open = false;
     m_journal.clear();
     m_roots.clear();
+    m_archived = nullptr;
     m_files.clear();
     m_byName.clear();
 }
@@ -458,10 +467,12 @@ void RunFileStore::TakeOriginalSizes() {
     }
 }
 
-void RunFileStore::Begin(const std::string& journal, const std::vector<std::string>& roots) {
+void RunFileStore::Begin(const std::string& journal, const std::vector<std::string>& roots,
+                         ArchivedCopy archived) {
     Clear();
     m_open = true;
     m_journal = journal;
+    m_archived = std::move(archived);
     for (const std::string& root : roots)
         if (!root.empty()) m_roots.push_back(root);
 }
@@ -502,12 +513,12 @@ void RunFileStore::Commit() {
     Clear();
 }
 
-int RunFileStore::Recover(const std::string& journal, const std::string& tree) {
+int RunFileStore::Recover(const std::string& journal) {
     std::string text;
     if (!ReadJournal(journal, text)) return 0;
     std::vector<StagedFile> files;
     int restored = 0;
-    if (ParseJournal(journal, text, tree, files)) {
+    if (ParseJournal(journal, text, files)) {
         OpenFiles base, held;
         base.Fds.push_back(open(DirectoryOf(journal).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (base.Fds[0] < 0) Fail("restore", journal);
@@ -553,7 +564,7 @@ int RunFileStore::Create(const std::string& path) {
 
 int RunFileStore::Append(const std::string& path) {
     if (!Covered(path)) return -1;
-    int index = Find(path);
+    int index = FindOrTakeArchived(path);
     if (index >= 0) return index;
     std::string resolved = ResolveCase(path);
     if (!IsReadableFile(resolved))
@@ -571,13 +582,13 @@ void RunFileStore::Write(int file, const std::string& text) {
 }
 
 bool RunFileStore::Holds(const std::string& path) {
-    return Covered(path) && Find(path) >= 0;
+    return Covered(path) && FindOrTakeArchived(path) >= 0;
 }
 
 StoredText RunFileStore::Load(const std::string& path) {
     StoredText stored;
     if (Covered(path)) {
-        int index = Find(path);
+        int index = FindOrTakeArchived(path);
         if (index >= 0) {
             const StagedFile& f = m_files[static_cast<size_t>(index)];
             stored.Found = true;

@@ -17,6 +17,7 @@
 // writes it again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,13 +30,23 @@ namespace tarn {
 // The journal of the engine's commit, in the main path of its run.
 constexpr const char kJournalName[] = "tarnpelo.jnl";
 
+// The copy that an archive holds of the file `path`, which is not on disk:
+// true with its whole text in `text`, false when the archive holds none.
+// Raises the run-time error when the archive cannot be read.
+using ArchivedCopy = std::function<bool(const std::string& path, std::string& text)>;
+
 class RunFileStore : public FileStore {
   public:
     // Opens the transaction over the files whose names begin with one of
     // `roots`; `journal` is the journal's path, in a directory the run holds
     // locked, and every root lies in that directory.  A transaction still
-    // open is dropped first.
-    void Begin(const std::string& journal, const std::vector<std::string>& roots);
+    // open is dropped first.  A file of the roots that is not on disk but
+    // that `archived` gives (the day's archive) is taken from there the first
+    // time the run asks for it, appends to, or reads it: the run adds to the
+    // day's tables as they were archived, and the commit writes the whole
+    // file as a new one.  A file the run creates anew is not asked for.
+    void Begin(const std::string& journal, const std::vector<std::string>& roots,
+               ArchivedCopy archived = nullptr);
 
     // Writes every held file as above and closes the transaction; nothing
     // when no transaction is open.  A failure undoes the commit and raises
@@ -48,15 +59,16 @@ class RunFileStore : public FileStore {
     // Undoes the changes listed in the journal that an interrupted commit
     // left at `journal` and removes it.  Returns the number of files restored
     // (0 when there is no journal, or when it was cut while it was written:
-    // its commit had not begun to write).  The journal may name only files in
-    // the result tree `tree`, a directory beside it (the instrument id),
-    // reached without following a link below it.  Any other journal (one
+    // its commit had not begun to write).  The journal belongs to its
+    // directory, the main path, whatever instrument its run analysed: it may
+    // name only files in a result tree there (below a directory beside it),
+    // reached without following a link below that directory.  Any other journal (one
     // naming anything else or leading through a link, one of another version,
     // one holding what no commit writes) touches nothing and raises the
     // run-time error naming the journal, which stays for the operator to look
     // at.  A change that cannot be undone raises the run-time error and keeps
     // the journal.
-    [[nodiscard]] int Recover(const std::string& journal, const std::string& tree);
+    [[nodiscard]] int Recover(const std::string& journal);
 
     StoredText Load(const std::string& path) override;
     void Loaded(const std::string& path, const struct stat& info, const std::string& text) override;
@@ -78,6 +90,7 @@ class RunFileStore : public FileStore {
   private:
     bool Covered(const std::string& path) const;
     int Find(const std::string& path);
+    int FindOrTakeArchived(const std::string& path);
     int Add(const std::string& name, HeldFile file);
     void Clear();
     std::string JournalText() const;
@@ -89,6 +102,7 @@ class RunFileStore : public FileStore {
     bool m_open = false;
     std::string m_journal;
     std::vector<std::string> m_roots;
+    ArchivedCopy m_archived;
     std::vector<HeldFile> m_files;
     std::unordered_map<std::string, int> m_byName;  // every name a writer used
     ReadCache m_cache;

@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #endif
 
 namespace tarn {
@@ -21,6 +23,7 @@ namespace tarn {
 namespace {
 
 constexpr int kMaxLocks = 4;
+constexpr long kLongestPause = 20;  // ms between two tries of DirectoryLock
 
 struct HeldLock {
     int Fd;
@@ -75,13 +78,26 @@ void LockRunDirectory(const std::string& directory) {
     g_locks[g_lockCount++] = HeldLock{fd, info.st_dev, info.st_ino};
 }
 
-DirectoryLock::DirectoryLock(const std::string& directory, const std::string& waitingLine)
+DirectoryLock::DirectoryLock(const std::string& directory, const std::string& waitingLine,
+                             bool (*broken)())
     : m_fd(OpenDirectory(directory)) {
-    if (m_fd < 0 || LockOpenDirectory(m_fd, [&] {
-            ConsoleLine(waitingLine);
-            Console().flush();
-        }))
-        return;
+    if (m_fd < 0 || flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK) {
+        ConsoleLine(waitingLine);
+        Console().flush();
+        // Tries again rather than blocks: a blocked flock outlasts a break,
+        // which the batch interpreter's handlers let the call restart.
+        for (long pause = 1;; pause = std::min(pause * 2, kLongestPause)) {
+            if (broken != nullptr && broken()) {
+                m_broken = true;
+                break;
+            }
+            const struct timespec wait = {0, pause * 1000000L};
+            nanosleep(&wait, nullptr);
+            if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+        }
+    }
     close(m_fd);
     m_fd = -1;
 }
@@ -119,7 +135,7 @@ void UnlockFile(int& handle) {
 // Not built for Windows yet: runs there are not serialised.
 void LockRunDirectory(const std::string&) {}
 void ReleaseRunDirectories() {}
-DirectoryLock::DirectoryLock(const std::string&, const std::string&) {}
+DirectoryLock::DirectoryLock(const std::string&, const std::string&, bool (*)()) {}
 DirectoryLock::~DirectoryLock() {}
 FileLock TryLockFile(const std::string&) {
     return FileLock{};

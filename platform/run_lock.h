@@ -24,17 +24,23 @@ void ReleaseRunDirectories();
 // The same lock of one directory ("" for the working directory) for as long
 // as the object lives, for work shorter than a run (the batch interpreter's
 // archive lines).  When another process holds it, writes `waitingLine` once
-// on the console, then waits.  A directory that cannot be opened, or a file
-// system without locks, is passed over.
+// on the console, then waits, trying again every few milliseconds, until it
+// is free or `broken` (when given) tells that a break came: then the lock is
+// not taken and Broken() is true.  A directory that cannot be opened, or a
+// file system without locks, is passed over.
 class DirectoryLock {
   public:
-    DirectoryLock(const std::string& directory, const std::string& waitingLine);
+    DirectoryLock(const std::string& directory, const std::string& waitingLine,
+                  bool (*broken)() = nullptr);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
+    bool Broken() const { return m_broken; }
+
   private:
     int m_fd = -1;
+    bool m_broken = false;
 };
 
 // Takes the exclusive advisory lock of the file `path` without waiting (for

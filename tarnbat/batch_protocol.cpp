@@ -43,11 +43,6 @@ std::string ArchiveLineName(const std::string& file) {
     return ArchiveFileName(bare) == file ? bare : file;
 }
 
-std::string DayArchiveFile(const std::string& resultDirectory, const std::string& id,
-                           const std::string& day) {
-    return resultDirectory + id + day + ".zip";
-}
-
 std::string DayOfMask(const std::string& pattern) {
     const size_t digits = pattern.find_first_not_of("0123456789");
     if (digits == 0 || digits == std::string::npos || pattern.substr(digits) != kAnyFileOfDay)

@@ -31,9 +31,9 @@
 //                                         result tree deletes only the files
 //                                         that the day's archive holds
 //   "< undid the cut commit of " JOURNAL ": " N " files as they were"
-//                                         a pkunzip line undid a run's commit
-//                                         that a kill cut short, before it
-//                                         restored
+//                                         a del, pkzip or pkunzip line undid a
+//                                         run's commit that a kill cut short,
+//                                         before it worked (line_lock.h)
 // These lines report and the batch goes on.  A batch that stops before its
 // end writes one line on standard error (and runs no further line):
 //   "batch stopped: break"                SIGTERM or SIGHUP arrived, SIGINT
@@ -44,10 +44,10 @@
 //   "batch stopped: pkzip: " REASON       a pkzip line failed (zip_archive.h
 //                                         lists the reasons; bad arguments too)
 //   "batch stopped: pkunzip: " REASON     a pkunzip line failed (zip_restore.h)
-//   "batch stopped: del: " REASON         a del line on a result tree whose
-//                                         main path holds the journal of a cut
-//                                         commit (nothing deleted); pkzip
-//                                         stops with the same reason
+//   "batch stopped: del: " REASON         a del line could not undo a cut
+//                                         commit, or read the day's archive
+//                                         (nothing deleted); pkzip and pkunzip
+//                                         stop likewise
 #pragma once
 
 #include <string>
@@ -68,6 +68,8 @@ constexpr const char kBatchUnpackStopPrefix[] = "batch stopped: pkunzip: ";
 constexpr const char kBatchStartStopPrefix[] = "batch stopped: cannot start ";
 constexpr const char kBatchWaitingPrefix[] = "< waiting for the run or archive line working in ";
 constexpr const char kBatchWaitingEnd[] = " to end";
+constexpr const char kBatchUndonePrefix[] = "< undid the cut commit of ";
+constexpr const char kBatchUndoneEnd[] = " files as they were";  // after ": " N
 // The reason of the stop line of a break ("batch stopped: break").
 constexpr const char kBatchBreakReason[] = "break";
 
@@ -96,12 +98,6 @@ std::string ArchiveLineName(const std::string& file);
 // The file-name part of a day's mask, after the day's three digits ("173*.*"):
 // every file of the day.
 constexpr const char kAnyFileOfDay[] = "*.*";
-
-// The archive file of day `day` (three digits) of instrument `id` in its
-// result directory `resultDirectory` (with its separator):
-// <resultDirectory><id><day>.zip.
-std::string DayArchiveFile(const std::string& resultDirectory, const std::string& id,
-                           const std::string& day);
 
 // The day of the file-name part `pattern` when it is a day's mask (digits,
 // then kAnyFileOfDay), else "".

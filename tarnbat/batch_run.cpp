@@ -4,13 +4,14 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/formats/result_names.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/run_error.h"
 #include "platform/text_file.h"
 #include "tarnbat/file_commands.h"
+#include "tarnbat/line_lock.h"
 #include "tarnbat/process_start.h"
-#include "tarnbat/tree_lock.h"
 #include "tarnbat/zip_archive.h"
 #include "tarnbat/zip_restore.h"
 
@@ -29,56 +30,59 @@ void Report(const std::string& text) {
     throw RunTimeError::Refusal(line + (": " + error.Report()));
 }
 
-// The directory of the mask or file `path`, with its separator.
-std::string DirectoryPart(const std::string& path) {
+// The directory of the mask or file `path` ("" the working directory),
+// found without regard to case.
+std::string DirectoryOf(const std::string& path) {
     std::string directory, name;
     SplitMask(path, directory, name);
-    return directory;
+    return ResolveCase(directory);
 }
 
-// Deletes the files of `pattern` in the result tree `tree` under the lock of
-// its main path, not while a cut commit's journal is there (the line then
-// stops the batch).  A day's mask deletes, while the day's archive exists,
-// only the files the archive holds as they are: the others (a table another
-// run has added to since the day was packed) stay, and are said.
-void DeleteInTree(const std::string& pattern, const std::string& tree) {
-    TreeLock lock(MainPathOf(tree));
-    std::unique_ptr<ArchivedFiles> archived;
+// Deletes the files of `mask`, whose directory lies where `placed` says.  A
+// day's mask in a result tree deletes, while the day's archive exists, only
+// the files the archive holds as they are: the others (a table another run
+// has added to since the day was packed) stay, and are said.  An archive that
+// cannot be read stops the batch before anything is deleted.
+void DeleteMask(const std::string& mask, const PlacedDirectory& placed) {
+    std::string directory, pattern;
+    SplitMask(mask, directory, pattern);
+    const std::string day = DayOfMask(pattern);
     std::string archive;
-    try {
-        lock.RefuseCutCommit();
-        std::string directory, name;
-        SplitMask(pattern, directory, name);
-        const std::string day = DayOfMask(name);
-        if (!day.empty())
-            archive = ResolveTarget(DayArchiveFile(AsDirectory(tree), IdOfTree(tree), day));
-        if (!archive.empty() && FileExists(archive))
-            archived = std::make_unique<ArchivedFiles>(archive);
-    } catch (const RunTimeError& error) {
-        StopAs("del", error);
+    std::unique_ptr<ArchivedFiles> archived;
+    if (!placed.RealTree.empty() && !day.empty()) {
+        archive = ResolveTarget(DayArchiveFile(placed.Tree, placed.Id, day));
+        try {
+            if (FileExists(archive)) archived = std::make_unique<ArchivedFiles>(archive);
+        } catch (const RunTimeError& error) {
+            StopAs("del", error);
+        }
     }
-    const std::string root = AsDirectory(tree);
     const KeepFile keep = [&](const std::string& path) {
-        if (!archived || (path.rfind(root, 0) == 0 && archived->Holds(path.substr(root.size()), path)))
-            return false;
+        std::string folder, name;
+        SplitMask(path, folder, name);
+        if (!archived || archived->Holds(placed.InTree + name, path)) return false;
         Report("< kept " + path + ": " + archive + " does not hold it as it is");
         return true;
     };
-    for (const std::string& failure : DeleteByPattern(pattern, keep))
+    for (const std::string& failure : DeleteByPattern(mask, keep))
         Report("< cannot delete " + failure);
 }
 
+// The masks are deleted under the locks of the line (line_lock.h).
 void RunDelete(const std::vector<std::string>& args) {
-    if (args.size() < 2) Report("< del needs a file name");
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string tree = ResultTreeOf(DirectoryPart(args[i]));
-        if (!tree.empty()) {
-            DeleteInTree(args[i], tree);
-            continue;
-        }
-        for (const std::string& failure : DeleteByPattern(args[i]))
-            Report("< cannot delete " + failure);
+    if (args.size() < 2) {
+        Report("< del needs a file name");
+        return;
     }
+    LineDirectories named;
+    for (size_t i = 1; i < args.size(); ++i) named.Masks.push_back(DirectoryOf(args[i]));
+    std::unique_ptr<LineLock> lock;
+    try {
+        lock = std::make_unique<LineLock>(BatchLineKind::Delete, named);
+    } catch (const RunTimeError& error) {
+        StopAs("del", error);
+    }
+    for (size_t i = 1; i < args.size(); ++i) DeleteMask(args[i], lock->Placed(named.Masks[i - 1]));
 }
 
 void RunCopy(const std::vector<std::string>& args) {
@@ -97,18 +101,17 @@ std::vector<std::string> ArgumentsAfterFirst(const std::vector<std::string>& arg
     return std::vector<std::string>(args.begin() + 1, args.end());
 }
 
-// The archive is read, built and renamed under the lock of the main path of
-// its tree (of its own directory outside one), never while a cut commit's
-// journal is there.
+// The archive is read, built and renamed under the locks of the line
+// (line_lock.h).
 void RunPack(const std::vector<std::string>& args) {
     PackRequest request;
     PackResult result;
     try {
         request = ParsePackArguments(ArgumentsAfterFirst(args));
-        const std::string directory = DirectoryPart(request.Archive);
-        const std::string tree = ResultTreeOf(directory);
-        TreeLock lock(tree.empty() ? directory : MainPathOf(tree));
-        lock.RefuseCutCommit();
+        LineDirectories named;
+        named.Archive = DirectoryOf(request.Archive);
+        named.Packed = request.Directory;
+        const LineLock lock(BatchLineKind::Pack, named);
         result = PackFiles(request);
     } catch (const RunTimeError& error) {
         StopAs("pkzip", error);
@@ -119,21 +122,15 @@ void RunPack(const std::vector<std::string>& args) {
         Report("< packed " + std::to_string(result.Packed) + " files into " + result.Archive);
 }
 
-// The files are restored under the lock of the main path of the directory's
-// tree (of the archive's directory outside one).  The line opens the day's
-// next run, so it first undoes a cut commit into that tree, as the engine
-// would; outside a tree a cut commit's journal fails the line.
+// The files are restored under the locks of the line (line_lock.h).
 void RunUnpack(const std::vector<std::string>& args) {
     UnpackResult result;
     try {
         const UnpackRequest request = ParseUnpackArguments(ArgumentsAfterFirst(args));
-        const std::string tree = ResultTreeOf(request.Directory);
-        TreeLock lock(tree.empty() ? DirectoryPart(request.Archive) : MainPathOf(tree));
-        if (tree.empty())
-            lock.RefuseCutCommit();
-        else if (const int undone = lock.UndoCutCommit(tree))
-            Report("< undid the cut commit of " + lock.JournalPath() + ": " +
-                   std::to_string(undone) + " files as they were");
+        LineDirectories named;
+        named.Archive = DirectoryOf(request.Archive);
+        named.Target = request.Directory;
+        const LineLock lock(BatchLineKind::Unpack, named);
         result = RestoreFiles(request);
     } catch (const RunTimeError& error) {
         StopAs("pkunzip", error);
@@ -201,7 +198,8 @@ BatchOutcome RunBatchFile(const std::string& path, BatchLineRunner runLine) {
         try {
             runLine(args);
         } catch (const RunTimeError& stop) {
-            return {kExitHalt, stop.Report()};
+            // A line cut short by a break (a wait for a lock) stops as a break.
+            return {kExitHalt, BreakRequested() ? kBatchBreakReason : stop.Report()};
         }
     }
     // A break during the last line stops the batch too.

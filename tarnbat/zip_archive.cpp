@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/formats/result_names.h"
 #include "platform/file_calls.h"
 #include "platform/run_error.h"
+#include "platform/text_file.h"
+#include "platform/zip_handle.h"
 #include "tarnbat/file_commands.h"
-#include "tarnbat/zip_handle.h"
 
 namespace tarn {
 
@@ -189,6 +191,31 @@ std::string SourceBytes(zip_source_t* source, const std::string& failure) {
     return bytes;
 }
 
+// The whole content of the file `path`, as the disk holds it now.
+std::string FileBytes(const std::string& path) {
+    TextIn file;
+    if (!file.Open(path)) CannotRead(path);
+    return file.Text();
+}
+
+// Raises RunTimeError for the first day's table of `files` whose copy on disk
+// does not begin with the copy the open archive `archive` holds: packed, it
+// would replace the archive's rows by fewer.
+void RefuseShrunkTables(zip_t* archive, const std::string& shown,
+                        const std::vector<SourceFile>& files) {
+    for (const SourceFile& file : files) {
+        std::string directory, name, archived;
+        SplitMask(file.Path, directory, name);
+        if (!IsDailyTableName(name) ||
+            !ReadWholeEntry(archive, file.Entry, archived,
+                            "cannot read entry " + file.Entry + " of " + shown + ": "))
+            continue;
+        if (FileBytes(file.Path).compare(0, archived.size(), archived) != 0)
+            Refuse(file.Path + " does not begin with its copy in " + shown +
+                   ": packing it would lose rows the archive holds");
+    }
+}
+
 // The new archive, built in memory: the bytes `old` of the existing archive
 // (none when there is none) with the files added or replaced.  libzip writes
 // no file of its own.  It is given the old bytes to own: the archive it
@@ -213,6 +240,7 @@ std::string BuildArchive(OwnedBytes old, const std::string& shown,
         Refuse(cannotOpen + reason);
     }
     zip_source_keep(buffer.get());  // the archive owns it now; its bytes are read after the close
+    RefuseShrunkTables(archive.get(), shown, files);
     for (const SourceFile& file : files) {
         zip_source_t* source = zip_source_file(archive.get(), file.Path.c_str(), 0, -1);
         if (source == nullptr ||
@@ -331,8 +359,10 @@ PackRequest ParsePackArguments(const std::vector<std::string>& args) {
         }
     }
     if (names.size() != 2) Refuse("needs an archive and a file mask");
-    request.Archive = names[0];
+    request.Archive = ResolveTarget(ArchiveFileName(names[0]));
     request.Files = names[1];
+    SplitMask(request.Files, request.Directory, request.Pattern);
+    request.Directory = ResolveCase(request.Directory);
     return request;
 }
 
@@ -340,28 +370,27 @@ ArchivedFiles::ArchivedFiles(const std::string& path)
     : m_archive(OpenZip(path, ZIP_RDONLY | ZIP_CHECKCONS, "cannot open archive " + path + ": ")) {}
 
 bool ArchivedFiles::Holds(const std::string& entry, const std::string& path) const {
-    zip_stat_t info;
-    Content content;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool read = fd >= 0 && ReadContent(fd, content);
-    if (fd >= 0) close(fd);
-    return read && zip_stat(m_archive.get(), entry.c_str(), 0, &info) == 0 &&
-           (info.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) == (ZIP_STAT_SIZE | ZIP_STAT_CRC) &&
-           info.size == content.Size && info.crc == content.Crc;
+    std::string archived;
+    TextIn file;
+    try {
+        return ReadWholeEntry(m_archive.get(), entry, archived, "") && file.Open(path) &&
+               file.Text() == archived;
+    } catch (const RunTimeError&) {
+        return false;  // damaged data: the archive holds no copy of the file
+    }
 }
 
 PackResult PackFiles(const PackRequest& request) {
     PackResult result;
-    result.Archive = ResolveTarget(ArchiveFileName(request.Archive));
+    result.Archive = request.Archive;
     TreeWalk walk;
-    std::string directory;
-    SplitMask(request.Files, directory, walk.Pattern);
+    walk.Pattern = request.Pattern;
     walk.Recurse = request.Recurse;
     walk.KeepPaths = request.KeepPaths;
     walk.SkipArchive = stat(result.Archive.c_str(), &walk.Archive) == 0;
     // What a killed pkzip left beside the archive is not kept.
     RemoveStaleTemporaries(result.Archive);
-    WalkDirectory(walk, ResolveCase(directory), "");
+    WalkDirectory(walk, request.Directory, "");
     RefuseSharedEntryNames(walk.Files);
     if (!walk.Files.empty()) ReplaceArchive(result.Archive, walk.SkipArchive, walk.Files);
     result.Packed = walk.Files.size();

@@ -12,8 +12,8 @@
 #include "platform/file_calls.h"
 #include "platform/paths.h"
 #include "platform/run_error.h"
+#include "platform/zip_handle.h"
 #include "tarnbat/file_commands.h"
-#include "tarnbat/zip_handle.h"
 
 namespace tarn {
 
@@ -334,21 +334,21 @@ UnpackRequest ParseUnpackArguments(const std::vector<std::string>& args) {
             names.push_back(arg);
     }
     if (names.size() != 2) throw RunTimeError::Refusal("needs an archive and a directory");
-    request.Archive = names[0];
-    request.Directory = names[1];
+    request.Archive = ResolveTarget(ArchiveFileName(names[0]));
+    std::string top = names[1];
+    while (top.size() > 1 && top.back() == kPathSeparator) top.pop_back();
+    request.Directory = ResolveCase(top);
     return request;
 }
 
 UnpackResult RestoreFiles(const UnpackRequest& request) {
     UnpackResult result;
-    result.Archive = ResolveTarget(ArchiveFileName(request.Archive));
+    result.Archive = request.Archive;
     ZipArchive archive = OpenZip(result.Archive, ZIP_RDONLY | ZIP_CHECKCONS,
                                  "cannot open archive " + result.Archive + ": ");
     const std::vector<std::string> names = EntryNames(archive.get(), result.Archive);
-    std::string top = request.Directory;
-    while (top.size() > 1 && top.back() == kPathSeparator) top.pop_back();
     Restore restore(archive.get(), result.Archive);
-    restore.Plan(ResolveCase(top), names, request.KeepPaths);
+    restore.Plan(request.Directory, names, request.KeepPaths);
     restore.OpenFolders();
     restore.CheckSpace();
     restore.WriteTemporaries();

@@ -27,9 +27,10 @@
 
 namespace tarn {
 
+// A pkunzip line's paths, each found once.
 struct UnpackRequest {
-    std::string Archive;    // the archive's name as written in the line
-    std::string Directory;  // where the files go
+    std::string Archive;    // the archive file (ArchiveFileName), found without regard to case
+    std::string Directory;  // where the files go, found likewise, without a separator at its end
     bool KeepPaths = false;
 };
 
@@ -39,8 +40,8 @@ struct UnpackResult {
 };
 
 // Reads the arguments that follow "pkunzip": the option "-d", the archive and
-// the directory, in any order.  Raises RunTimeError, a refusal "unknown option
-// O" or "needs an archive and a directory".
+// the directory, in any order, and finds the two.  Raises RunTimeError, a
+// refusal "unknown option O" or "needs an archive and a directory".
 [[nodiscard]] UnpackRequest ParseUnpackArguments(const std::vector<std::string>& args);
 
 // Restores the missing files of `request` (see above).  Raises RunTimeError,

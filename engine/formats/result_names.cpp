@@ -98,6 +98,21 @@ std::string EffectiveUvName(const std::string& day, const std::string& namePart,
     return Joined(day, namePart, id);
 }
 
+std::string DayArchiveFile(const std::string& resultDirectory, const std::string& id,
+                           const std::string& day) {
+    return resultDirectory + id + day + ".zip";
+}
+
+bool IsDailyTableName(const std::string& name) {
+    auto digits = [&](size_t from, size_t count) {
+        if (name.size() < from + count) return false;
+        for (size_t i = from; i < from + count; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    return digits(0, 3) && !digits(3, 4) && name.size() > 3 && name[3] != '.';
+}
+
 std::string FlagClassName(const std::string& colour, const std::string& id) {
     return Joined(colour, "", id);
 }

@@ -90,6 +90,19 @@ std::string SpikeFileName(const std::string& day, const std::string& namePart,
 std::string EffectiveUvName(const std::string& day, const std::string& namePart,
                             const std::string& id);
 
+// The archive file of day `day` (three digits) of instrument `id` in its
+// result directory `resultDirectory` (with its separator):
+// <resultDirectory><id><day>.zip.  It holds the day's files below the result
+// directory under their paths there.
+std::string DayArchiveFile(const std::string& resultDirectory, const std::string& id,
+                           const std::string& day);
+
+// True when the file name `name` (without directory) is that of a per-day
+// file above, a table that gains one row per scan and only grows: the day's
+// three digits, then a name part that does not begin with the four digits of
+// a scan's time (those name per-scan files, which a run writes anew).
+bool IsDailyTableName(const std::string& name);
+
 // ---- Flag statistics (<qaqc>flagstat/) ----
 
 // Per-colour list <colour>.<id> ("BLACK", "GREY", "RED", "YELLOW", "GREEN").

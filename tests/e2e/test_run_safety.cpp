@@ -114,15 +114,24 @@ std::string RunBatch(const std::string& work, const std::string& text) {
 
 class RunSafetyTest : public TempDirTest {
   protected:
-    // A copy of the example day after its first scan, made once per test.
+    // A copy of the example day after its first scan, made once per test;
+    // after ArchiveTheDay() the day is packed and its files deleted, as the
+    // next day's batch leaves it.
     std::string Base() {
         if (m_base.empty()) {
             m_base = Path("base");
             CopyExampleDay(m_base);
             EXPECT_EQ(RunHere(m_base, kFirst), 0);
+            if (m_archived) {
+                std::string lines = kPackDay;
+                for (const char* sub : {"", "efuv/", "shift/", "qaqc/", "qaqc/struc/", "trans/"})
+                    lines += "del " + kDay + sub + "173*.*\n";
+                RunBatch(m_base, lines);
+            }
         }
         return m_base;
     }
+    void ArchiveTheDay() { m_archived = true; }
     // A fresh copy of the base day.
     std::string Copy(const std::string& name) {
         std::string dir = Path(name);
@@ -134,7 +143,9 @@ class RunSafetyTest : public TempDirTest {
                                               const std::vector<std::string>& scans) {
         std::string dir = Copy(name);
         for (const std::string& scan : scans) EXPECT_EQ(RunHere(dir, scan), 0);
-        return ResultTree(dir);
+        std::map<std::string, std::string> tree = ResultTree(dir);
+        fs::remove_all(dir);
+        return tree;
     }
     // Runs the second scan on a copy and returns its file operations and bytes.
     void MeasureSecond(long& operations, long long& bytes) {
@@ -144,6 +155,7 @@ class RunSafetyTest : public TempDirTest {
         operations = FileOperations();
         bytes = BytesWritten();
         ResetFileHooks();
+        fs::remove_all(dir);
     }
     // Kills the second scan's run before its `op`-th file operation, runs it
     // again, and compares the result tree with the clean day; true when the
@@ -165,8 +177,37 @@ class RunSafetyTest : public TempDirTest {
         return undone;
     }
 
+    // Fills the disk at many points of the second scan's run, the writing of
+    // its result files among them: the run ends with the run-time error and
+    // the result tree is as before the run, byte for byte; with room enough
+    // the run is whole.
+    void FillDiskAtManyPoints() {
+        std::map<std::string, std::string> before = ResultTree(Base());
+        long operations = 0;
+        long long bytes = 0;
+        MeasureSecond(operations, bytes);
+        std::vector<long long> spaces = {0, bytes / 2};
+        for (long long back : {40000, 20000, 8000, 2000, 1}) spaces.push_back(bytes - back);
+        for (long long space : spaces) {
+            std::string dir = Copy("full" + std::to_string(space));
+            SetDiskSpace(space);
+            int code = RunHere(dir, kSecond);
+            SetDiskSpace(-1);
+            EXPECT_EQ(code, 2) << space;
+            EXPECT_TRUE(ResultTree(dir) == before) << "disk full after " << space << " bytes";
+            EXPECT_FALSE(FileExists(dir + "/uvanalys/tarnpelo.jnl"));
+            fs::remove_all(dir);
+        }
+        std::string dir = Copy("room");
+        SetDiskSpace(bytes);
+        EXPECT_EQ(RunHere(dir, kSecond), 0);
+        SetDiskSpace(-1);
+        EXPECT_TRUE(ResultTree(dir) == Serial("clean", {kSecond}));
+    }
+
   private:
     std::string m_base;
+    bool m_archived = false;
 };
 
 // Pairs of runs started together in one directory equal the two runs one
@@ -221,31 +262,24 @@ TEST_F(RunSafetyTest, RunKilledWhileWritingItsResultsAndRunAgainGivesTheCleanDay
     EXPECT_GE(undone, 3);
 }
 
-// A disk that fills up at many points of a run, the writing of the result
-// files among them: the run ends with the run-time error and the result tree
-// is as before the run, byte for byte; with room enough the run is whole.
 TEST_F(RunSafetyTest, FullDiskAtManyPointsLeavesTheResultTreeAsBefore) {
-    std::map<std::string, std::string> before = ResultTree(Base());
+    FillDiskAtManyPoints();
+}
+
+// A run over a packed and deleted day, which takes the day's tables from its
+// archive: killed while it writes its results and run again it gives the
+// clean day; a full disk at many points leaves the tree as it was.
+TEST_F(RunSafetyTest, RunOverAnArchivedDayIsWholeOrUntouched) {
+    ArchiveTheDay();
+    std::map<std::string, std::string> clean = Serial("clean", {kSecond});
+    EXPECT_NE(clean[kDay + "qaqc/173QC.exa"].find("\n1730500 "), std::string::npos);
     long operations = 0;
     long long bytes = 0;
     MeasureSecond(operations, bytes);
-    std::vector<long long> spaces = {0, bytes / 2};
-    for (long long back : {40000, 20000, 8000, 2000, 1}) spaces.push_back(bytes - back);
-    for (long long space : spaces) {
-        std::string dir = Copy("full" + std::to_string(space));
-        SetDiskSpace(space);
-        int code = RunHere(dir, kSecond);
-        SetDiskSpace(-1);
-        EXPECT_EQ(code, 2) << space;
-        EXPECT_TRUE(ResultTree(dir) == before) << "disk full after " << space << " bytes";
-        EXPECT_FALSE(FileExists(dir + "/uvanalys/tarnpelo.jnl"));
-        fs::remove_all(dir);
-    }
-    std::string dir = Copy("room");
-    SetDiskSpace(bytes);
-    EXPECT_EQ(RunHere(dir, kSecond), 0);
-    SetDiskSpace(-1);
-    EXPECT_TRUE(ResultTree(dir) == Serial("clean", {kSecond}));
+    int undone = 0;
+    for (long back : {40, 8, 1}) undone += KillAndRerun(operations - back, clean);
+    EXPECT_GE(undone, 2);
+    FillDiskAtManyPoints();
 }
 
 // The id typed "EXA" joins the day's tree "exa": no second tree, the same files.
@@ -334,11 +368,12 @@ TEST_F(RunSafetyTest, LowSunScanWithTinyIrradiancesIsAnalysed) {
 TEST_F(RunSafetyTest, KilledRestoreAndRerunGiveTheDayOfARunNeverArchived) {
     std::map<std::string, std::string> clean = Serial("clean", {kSecond});
     const std::string archived = Copy("archived"), results = archived + "/uvanalys/exa/";
-    const long files = PackFiles({results + "exa173", results + "173*.*", true, true}).Packed;
+    const long files = PackFiles(ParsePackArguments({results + "exa173", results + "173*.*", "-rp"})).Packed;
     for (const char* dir : {"", "efuv/", "shift/", "qaqc/", "qaqc/struc/", "trans/"})
         EXPECT_TRUE(DeleteByPattern(results + dir + "173*.*").empty());
     const auto restore = [](const std::string& work) {
-        return RestoreFiles({work + "/uvanalys/exa/exa173", work + "/uvanalys/exa/", true});
+        return RestoreFiles(
+            ParseUnpackArguments({"-d", work + "/uvanalys/exa/exa173", work + "/uvanalys/exa/"}));
     };
     fs::copy(archived, Path("measure"), fs::copy_options::recursive);
     ResetFileHooks();
@@ -401,17 +436,17 @@ TEST_F(RunSafetyTest, ArchiveLinesStartedTogetherTakeTurns) {
     }
 }
 
-// A run killed in its commit leaves the journal: pkzip and del lines on its
-// day stop the batch naming it and change nothing; the day's next run (the
-// restore line first) undoes the commit, and its archive holds what the disk
-// holds.
-TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
+// A run killed in its commit leaves the journal in the main path: the next
+// pkzip, del or pkunzip line there, or the next run of any instrument there,
+// undoes it before it works (the lines say so), and the day's next run
+// (restore, engine, pkzip) gives the clean day, its archive what the disk holds.
+TEST_F(RunSafetyTest, ACommitCutShortIsUndoneByTheNextLineOrRunInItsMainPath) {
     std::map<std::string, std::string> clean = Serial("clean", {kSecond});
     long operations = 0;
     long long bytes = 0;
     MeasureSecond(operations, bytes);
-    std::string dir;  // the day archived, then its second scan's run killed in its commit
-    for (long back = 2; back < 40 && dir.empty(); ++back) {
+    long cut = 0;  // a kill that leaves the archived day's commit half done
+    for (long back = 2; back < 40 && cut == 0; ++back) {
         const std::string work = Copy("killed" + std::to_string(back));
         RunBatch(work, kPackDay);
         pid_t pid = fork();
@@ -421,29 +456,78 @@ TEST_F(RunSafetyTest, ArchiveLinesWaitForTheUndoOfACommitCutShort) {
         }
         EXPECT_EQ(Wait(pid), kKilled);
         if (FileExists(work + "/uvanalys/tarnpelo.jnl") && ResultTree(work) != ResultTree(Base()))
-            dir = work;
+            cut = operations - back;
+        fs::remove_all(work);
     }
-    ASSERT_FALSE(dir.empty()) << "no kill left a commit half done";
-    const std::map<std::string, std::string> killed = ResultTree(dir);
-    for (const std::string line : {"pkzip", "del"}) {
-        const std::string said =
-            RunBatch(dir, (line == "del" ? "" : kPackDay) + "del " + kDay + "173*.*\n");
-        EXPECT_NE(said.find("batch stopped: " + line + ": uvanalys/tarnpelo.jnl: a run's commit was "
-                            "cut short; the next run of the engine undoes it"),
-                  std::string::npos)
-            << said;
-        EXPECT_TRUE(ResultTree(dir) == killed) << said;
+    ASSERT_NE(cut, 0) << "no kill left a commit half done";
+    std::string dels;
+    for (const char* sub : {"", "efuv/", "shift/", "qaqc/", "qaqc/struc/", "trans/"})
+        dels += "del " + kDay + sub + "173*.*\n";
+    const std::string restore = "pkunzip -d " + kDay + "exa173.zip " + kDay + "\n";
+    const std::string rows[] = {kPackDay, dels, "exb", ""};  // "": the next run's restore
+    for (const std::string& first : rows) {
+        const std::string dir = Copy("cut" + std::to_string(first.size()));
+        RunBatch(dir, kPackDay);
+        pid_t pid = fork();
+        if (pid == 0) {
+            SetKillPoint(cut, kKilled);
+            _exit(RunHere(dir, kSecond));
+        }
+        EXPECT_EQ(Wait(pid), kKilled);
+        std::string said;
+        if (first == "exb") {  // another instrument of the main path
+            fs::copy_file(dir + "/uvanalys/exa.dfa", dir + "/uvanalys/exb.dfa");
+            RunHere(dir, kSecond, "exb");
+            EXPECT_NE(ReadFile(dir + "/tarnpelo.log").find("interrupted run restored"),
+                      std::string::npos);
+        } else {
+            said = RunBatch(dir, first.empty() ? restore : first);
+            EXPECT_NE(said.find("< undid the cut commit of uvanalys/tarnpelo.jnl: "),
+                      std::string::npos)
+                << said;
+        }
+        EXPECT_FALSE(FileExists(dir + "/uvanalys/tarnpelo.jnl")) << first;
+        said += RunBatch(dir, restore + TARNPELO_EXE + " " + kSecond + " exa tarn_exa.dfa S I W\n" +
+                                  kPackDay);
+        std::map<std::string, std::string> tree = ResultTree(dir);
+        tree.erase(kDay + "exa173.zip");
+        EXPECT_TRUE(tree == clean) << first << said;
+        for (const auto& [name, text] : ArchivedDay(dir))
+            EXPECT_EQ(MaskRunTime(text), clean[kDay + name]) << first << name;
     }
-    const std::string said = RunBatch(dir, "pkunzip -d " + kDay + "exa173.zip " + kDay + "\n" +
-                                               TARNPELO_EXE + " " + kSecond +
-                                               " exa tarn_exa.dfa S I W\n" + kPackDay);
-    EXPECT_NE(said.find("< undid the cut commit of uvanalys/tarnpelo.jnl: "), std::string::npos)
-        << said;
-    std::map<std::string, std::string> tree = ResultTree(dir);
-    tree.erase(kDay + "exa173.zip");
-    EXPECT_TRUE(tree == clean);
-    for (const auto& [name, text] : ArchivedDay(dir))
-        EXPECT_EQ(MaskRunTime(text), clean[kDay + name]) << name;
+}
+
+// A day's tables are never begun afresh over its archive: whatever deleted the
+// packed day's files (the next day's del lines, another shell's), a run adds
+// its row to the archive's copy, and the day's pkzip packs every row.  Rows: a
+// run by hand over the deleted day, then the shell's re-run with ZIP; two
+// shells one after the other (A runs and packs, B restores, A deletes, B runs
+// and packs).
+TEST_F(RunSafetyTest, ADaysTablesAreNeverBegunAfreshOverItsArchive) {
+    const std::map<std::string, std::string> whole = Serial("whole", {kSecond, kThird});
+    std::string dels;
+    for (const char* sub : {"", "efuv/", "shift/", "qaqc/", "qaqc/struc/", "trans/"})
+        dels += "del " + kDay + sub + "173*.*\n";
+    const std::string restore = "pkunzip -d " + kDay + "exa173.zip " + kDay + "\n";
+    const auto engine = [](const std::string& scan) {
+        return std::string(TARNPELO_EXE) + " " + scan + " exa tarn_exa.dfa S I W\n";
+    };
+    const std::string rows[] = {
+        kPackDay + dels + engine(kSecond) + restore + engine(kThird) + kPackDay,
+        engine(kSecond) + kPackDay + restore + dels + engine(kThird) + kPackDay,
+    };
+    size_t dayFiles = 0;
+    for (const auto& [path, text] : whole) dayFiles += path.find("/173") != std::string::npos;
+    for (const std::string& batch : rows) {
+        const std::string dir = Copy("row" + std::to_string(&batch - rows));
+        const std::string said = RunBatch(dir, batch);
+        const std::map<std::string, std::string> archived = ArchivedDay(dir);
+        EXPECT_EQ(archived.size(), dayFiles) << said;
+        for (const auto& [name, text] : archived)
+            EXPECT_EQ(MaskRunTime(text), whole.at(kDay + name)) << name;
+        const std::string table = kDay + "qaqc/173QC.exa";
+        EXPECT_EQ(ResultTree(dir)[table], whole.at(table));
+    }
 }
 
 // The day's del lines after another run has added to the packed day (two

@@ -138,7 +138,7 @@ TEST_F(FileTransactionTest, KillAtEveryOperationOfTheCommitIsUndoneByTheNextRun)
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_EQ(WEXITSTATUS(status), kKilled) << op;
-        if (store.Recover(Journal(), "res") > 0) ++undone;
+        if (store.Recover(Journal()) > 0) ++undone;
         std::string scan = ReadFile(Path("res/sub/scan.txt"));
         EXPECT_TRUE(scan == "old scan\n" || scan == "new scan\n") << op << ": " << scan;
         WriteFile(Path("res/sub/scan.txt"), "old scan\n");
@@ -147,28 +147,18 @@ TEST_F(FileTransactionTest, KillAtEveryOperationOfTheCommitIsUndoneByTheNextRun)
     EXPECT_GT(undone, 0);
 }
 
-// The journal of `count` entries a commit writes: head, entries, end line.
-std::string Summed(const std::string& entries, int count) {
-    const std::string text = "tarnpelo journal 2\n" + entries;
-    unsigned long long sum = 1469598103934665603ULL;  // FNV-1a, 64 bits
-    for (unsigned char c : text) sum = (sum ^ c) * 1099511628211ULL;
-    char end[40];
-    snprintf(end, sizeof end, "E %d %016llx\n", count, sum);
-    return text + end;
-}
-
 // A beginning of the journal (what a kill while it is written leaves) is removed
 // untouched; the whole one is undone, also through a result tree that is a link.
 TEST_F(FileTransactionTest, CutJournalIsRemovedWithoutUndoingAnything) {
     ASSERT_EQ(symlink(Path("res").c_str(), Path("lnk").c_str()), 0);
-    const std::string journal = Summed("A 7 lnk/day.txt\nN lnk/sub/scan.txt\n", 2);
+    const std::string journal = test::SummedJournal("A 7 lnk/day.txt\nN lnk/sub/scan.txt\n", 2);
     for (size_t cut = 0; cut <= journal.size(); ++cut) {
         WriteFile(Journal(), journal.substr(0, cut));
-        EXPECT_EQ(store.Recover(Journal(), "lnk"), cut == journal.size() ? 2 : 0);
+        EXPECT_EQ(store.Recover(Journal()), cut == journal.size() ? 2 : 0);
         EXPECT_EQ(ReadFile(Path("res/day.txt")) + ReadFile(Path("res/sub/scan.txt")),
                   cut == journal.size() ? "! head\n" : "! head\nrow 1\nold scan\n");
     }
-    EXPECT_EQ(store.Recover(Journal(), "res"), 0);  // none there
+    EXPECT_EQ(store.Recover(Journal()), 0);  // none there
 }
 
 // Any other journal, and one leading through a link below the result tree, is
@@ -182,17 +172,17 @@ TEST_F(FileTransactionTest, BadJournalOrOneThroughALinkIsReportedAndLeftAsItIs) 
         {"\x8f\x02q\xe1 7\xff\n", ": not a journal"},
         {std::string(64, '\0'), ": not a journal"},
         {"tarnpelo journal 1\n" + scan, ": a journal of another version"},
-        {Summed("X res/sub/scan.txt\n", 1), entry},
-        {Summed("A 1x2 res/day.txt\n", 1), entry},
-        {Summed(scan + "A 0 res/vl.exa\n", 2), ": names res/vl.exa: res/vl.exa is a link"},
-        {Summed(scan + "N res/ld/o.tarnnew\n", 2), ": names res/ld/o.tarnnew: res/ld is a link"},
-        {Summed(scan + "R res/ld/o\n", 2), ": names res/ld/o: res/ld is a link"},
+        {test::SummedJournal("X res/sub/scan.txt\n", 1), entry},
+        {test::SummedJournal("A 1x2 res/day.txt\n", 1), entry},
+        {test::SummedJournal(scan + "A 0 res/vl.exa\n", 2), ": names res/vl.exa: res/vl.exa is a link"},
+        {test::SummedJournal(scan + "N res/ld/o.tarnnew\n", 2), ": names res/ld/o.tarnnew: res/ld is a link"},
+        {test::SummedJournal(scan + "R res/ld/o\n", 2), ": names res/ld/o: res/ld is a link"},
     };
     for (const auto& [text, report] : rows) {
         WriteFile(Journal(), text);
         std::string got = "not refused; ";
         try {
-            (void)store.Recover(Journal(), "res");
+            (void)store.Recover(Journal());
         } catch (const RunTimeError& e) {
             got = e.Report() + ReadFile(Journal());
         }
@@ -203,10 +193,10 @@ TEST_F(FileTransactionTest, BadJournalOrOneThroughALinkIsReportedAndLeftAsItIs) 
 }
 
 // A journal written with a relative name of its directory is undone by a run
-// that names the directory absolutely.  A journal naming a file outside the
-// result tree of the recovering run is refused with the report naming it:
-// nothing is touched and it stays.
-TEST_F(FileTransactionTest, JournalNamesItsFilesInItsResultTreeOnly) {
+// that names the directory absolutely, whatever tree that run works on.  A
+// journal naming a file outside the result trees of its directory is refused
+// with the report naming it: nothing is touched and it stays.
+TEST_F(FileTransactionTest, JournalNamesItsFilesInTheResultTreesOfItsDirectoryOnly) {
     auto stage = [this](const std::string& res) {  // a run with a relative main path
         store.Begin("tarnpelo.jnl", {res});
         AppendLines(res + "day.txt", {"row 2"});
@@ -217,12 +207,10 @@ TEST_F(FileTransactionTest, JournalNamesItsFilesInItsResultTreeOnly) {
     store.Commit();
     const long beforeRename = FileOperations() - 2;  // the replacement's renaming
     test::MakeDirs(Path("sub"));
-    const char* const cases[][3] = {
-        // root of the killed run, tree of the recovering run, refusal
-        {"res/", "RES", ""},
-        {"res/", "other", "names res/day.txt, outside the result tree other/; left as it is"},
-        {"sub/../res/", "sub",
-         "names sub/../res/day.txt, outside the result tree sub/; left as it is"},
+    const char* const cases[][2] = {
+        // root of the killed run, refusal
+        {"res/", ""},
+        {"sub/../res/", "names sub/../res/day.txt, outside every result tree; left as it is"},
     };
     for (const auto& c : cases) {
         Restore();
@@ -236,12 +224,12 @@ TEST_F(FileTransactionTest, JournalNamesItsFilesInItsResultTreeOnly) {
         waitpid(pid, nullptr, 0);
         std::string journal = ReadFile(Journal()), report;
         try {
-            EXPECT_EQ(store.Recover(Journal(), c[1]), 2);
+            EXPECT_EQ(store.Recover(Journal()), 2);
         } catch (const RunTimeError& e) {
             report = e.Report();
         }
-        bool refused = *c[2] != '\0';
-        EXPECT_EQ(report, refused ? "run-time error: restore '" + Journal() + "': " + c[2] : "");
+        bool refused = *c[1] != '\0';
+        EXPECT_EQ(report, refused ? "run-time error: restore '" + Journal() + "': " + c[1] : "");
         EXPECT_EQ(ReadFile(Journal()), refused ? journal : "");
         EXPECT_EQ(ReadFile(Path("res/day.txt")),
                   refused ? "! head\nrow 1\nrow 2\n" : "! head\nrow 1\n");

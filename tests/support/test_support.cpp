@@ -27,6 +27,15 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+std::string SummedJournal(const std::string& entries, int count) {
+    const std::string text = "tarnpelo journal 2\n" + entries;
+    unsigned long long sum = 1469598103934665603ULL;  // FNV-1a, 64 bits
+    for (unsigned char c : text) sum = (sum ^ c) * 1099511628211ULL;
+    char end[40];
+    snprintf(end, sizeof end, "E %d %016llx\n", count, sum);
+    return text + end;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;

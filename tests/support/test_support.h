@@ -20,6 +20,9 @@ bool FileExists(const std::string& path);
 void MakeDirs(const std::string& path);
 // Splits text into lines without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
+// The journal of `count` entries ("N path\n", ...) that a commit of the
+// engine writes: head, entries, end line with their check sum.
+std::string SummedJournal(const std::string& entries, int count);
 // Reference data directory (../shared/refdata); empty when it is not there.
 std::string RefDataDir();
 // Project source directory.

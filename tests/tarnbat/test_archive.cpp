@@ -95,7 +95,7 @@ TEST_F(ArchiveTest, ExistingArchiveGetsEntriesAddedAndReplaced) {
     // The archive's own name matches the mask: it is never packed into itself.
     ASSERT_EQ(RunBatch("pkzip res/173all.zip res/173*.* -r -p\n").ExitCode, 0);
     unlink(Path("res/qaqc/173q.EXA").c_str());
-    WriteFile(Path("res/173a.exa"), "longer than before");
+    WriteFile(Path("res/173a.exa"), "173a.exa and more!");  // a day's table grows
     WriteFile(Path("res/shift/173new.exa"), "new");
     ASSERT_EQ(RunBatch("pkzip res/173all.zip res/173*.* -rp\n").ExitCode, 0);
     EXPECT_EQ(PythonListing("res/173all.zip"),
@@ -172,7 +172,7 @@ TEST_F(ArchiveTest, FullDiskAndKillAtEveryStepOfAPackLeaveTheArchiveWhole) {
     const std::vector<std::string> pack = {"pkzip", "res/exa173", "res/173*.*", "-rp"};
     ASSERT_EQ(test::LineStop(pack), "");
     const std::string before = ReadFile(Path("res/exa173.zip"));
-    WriteFile(Path("res/173a.exa"), "changed since the last pkzip");
+    WriteFile(Path("res/173a.exa"), "173a.exa changed since pkzip");
     int live = open(Path("res/.tarn-tmp.LiveXX").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_EQ(flock(live, LOCK_EX), 0);
     test::MakeDirs(Path("res/.tarn-tmp.DirXYZ"));
@@ -221,7 +221,7 @@ const char* const kRestored =
 // The missing files come back whole (names found without regard to case,
 // existing files kept); without -d under their names alone.
 TEST_F(ArchiveTest, UnzipRestoresMissingFilesAndKeepsExistingOnes) {
-    ASSERT_NO_THROW(PackFiles({"res/exa173", "res/173*.*", true, true}));
+    ASSERT_NO_THROW(PackFiles(ParsePackArguments({"res/exa173", "res/173*.*", "-rp"})));
     std::remove(Path("res/173a.exa").c_str());
     // Look-alikes of a temporary beside a restored file stay.
     WriteFile(Path("res/173a.exa.backup"), "b");
@@ -245,7 +245,7 @@ TEST_F(ArchiveTest, UnzipRestoresMissingFilesAndKeepsExistingOnes) {
 // A directory of one letter receives the files (they went beside it, their
 // names run on from its letter).
 TEST_F(ArchiveTest, UnzipIntoADirectoryOfOneLetter) {
-    ASSERT_NO_THROW(PackFiles({"res/exa173", "res/173*.*", true, true}));
+    ASSERT_NO_THROW(PackFiles(ParsePackArguments({"res/exa173", "res/173*.*", "-rp"})));
     EXPECT_EQ(test::LineStop({"pkunzip", "-d", "res/exa173", "o"}), "");
     EXPECT_EQ(Entries("o"), (std::vector<std::string>{"173a.exa", "qaqc", "shift"}));
 }
@@ -255,6 +255,45 @@ TEST_F(ArchiveTest, UnzipIntoADirectoryOfOneLetter) {
 void RunPython(const std::string& body) {
     WriteFile("make.py", "import struct, zipfile\n" + body);
     ASSERT_EQ(system("python3 make.py"), 0);
+}
+
+// A day's table on disk that does not begin with the archive's copy (begun
+// afresh) is never packed over it: the line stops naming both, the archive
+// stays.  A table that grew is packed.
+TEST_F(ArchiveTest, ADaysTableThatLostRowsIsNeverPackedOverTheArchivesCopy) {
+    const std::vector<std::string> pack = {"pkzip", "res/exa173", "res/173*.*", "-rp"};
+    ASSERT_EQ(test::LineStop(pack), "");
+    const std::string before = ReadFile(Path("res/exa173.zip"));
+    WriteFile(Path("res/173a.exa"), "173a.ex");
+    EXPECT_EQ(test::LineStop(pack),
+              "pkzip: res/173a.exa does not begin with its copy in res/exa173.zip: packing it "
+              "would lose rows the archive holds");
+    EXPECT_EQ(ReadFile(Path("res/exa173.zip")), before);
+    WriteFile(Path("res/173a.exa"), "173a.exa\nrow\n");
+    EXPECT_EQ(test::LineStop(pack), "");
+}
+
+// A day's del lines in a result tree delete a file only when the archive's
+// entry, read whole, equals it: an entry whose data is damaged keeps its file;
+// an archive that cannot be read stops the batch with nothing deleted.
+TEST_F(ArchiveTest, DelTrustsTheArchivesDataNotItsDirectory) {
+    WriteFile(Path("res.dfa"), "instrument\n");  // res/ is a result tree
+    ASSERT_EQ(test::LineStop({"pkzip", "res/res173", "res/173*.*", "-rp"}), "");
+    RunPython(
+        "d = bytearray(open('res/res173.zip', 'rb').read())\n"
+        "o = zipfile.ZipFile('res/res173.zip').getinfo('173a.exa').header_offset\n"
+        "n, e = struct.unpack('<HH', d[o + 26:o + 30])\n"
+        "d[o + 30 + n + e] ^= 0xff\n"
+        "open('res/res173.zip', 'wb').write(d)\n");
+    EXPECT_EQ(RunBatch("del res/173*.*\ndel res/shift/173*.*\n").ExitCode, 0);
+    EXPECT_NE(ConsoleText().find("< kept res/173a.exa: res/res173.zip does not hold it as it is"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(Path("res/173a.exa")), "173a.exa");
+    EXPECT_FALSE(FileExists(Path("res/shift/1730500W.exa")));
+    WriteFile(Path("res/res173.zip"), "not an archive");
+    EXPECT_EQ(test::LineStop({"del", "res/qaqc/173*.*"}),
+              "del: cannot open archive res/res173.zip: Not a zip archive");
+    EXPECT_TRUE(FileExists(Path("res/qaqc/173q.EXA")));
 }
 
 // A missing archive, an entry that is no plain relative path or holds a
@@ -285,7 +324,7 @@ TEST_F(ArchiveTest, UnzipRefusesAndWritesNothing) {
 // nowhere or is found without regard to case: the line fails naming the
 // entry and writes nothing.  The directory itself may be a link.
 TEST_F(ArchiveTest, UnzipNeverWritesThroughALinkBelowTheDirectory) {
-    ASSERT_NO_THROW(PackFiles({"res/exa173", "res/173*.*", true, true}));
+    ASSERT_NO_THROW(PackFiles(ParsePackArguments({"res/exa173", "res/173*.*", "-rp"})));
     test::MakeDirs(Path("outside"));
     const char* const rows[][4] = {
         {"out", "out/shift", "../outside", "shift/1730500W.exa"},
@@ -344,7 +383,7 @@ TEST_F(ArchiveTest, UnzipBoundsWhatEntriesWrite) {
 // of the 4 files); the next pkunzip restores the rest and leaves no
 // temporary.
 TEST_F(ArchiveTest, UnzipUnderAFullDiskAndKillsLeavesWholeFilesOnly) {
-    ASSERT_NO_THROW(PackFiles({"res/exa173", "res/173*.*", true, true}));
+    ASSERT_NO_THROW(PackFiles(ParsePackArguments({"res/exa173", "res/173*.*", "-rp"})));
     const std::vector<std::string> unzip = {"pkunzip", "-d", "res/exa173", "out"};
     ResetFileHooks();
     ASSERT_EQ(test::LineStop(unzip), "");

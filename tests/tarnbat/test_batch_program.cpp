@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/run_lock.h"
 #include "tests/tarnbat/batch_test.h"
 
 extern char** environ;
@@ -69,6 +70,26 @@ TEST_P(BreakTest, BreakEndsTheChildAndStopsTheBatch) {
     EXPECT_EQ(ReadFile(Path("out.txt")),
               "> " + Probe() + " sleep child.pid\n< ended by signal 15\n");
     EXPECT_EQ(ReadFile(Path("err.txt")), "batch stopped: break\n");
+}
+
+// A break while a pkzip line waits for the lock of its main path ends the
+// wait at once: nothing is packed, no line runs after it.
+TEST_P(BreakTest, BreakEndsAWaitForTheMainPathsLock) {
+    test::MakeDirs(Path("uv/exa"));
+    test::WriteFile(Path("uv/exa.dfa"), "x\n");
+    test::WriteFile(Path("uv/exa/173QC.exa"), "row\n");
+    test::WriteFile(Path("tarn_bat.bat"), "pkzip uv/exa/exa173 uv/exa/173*.* -rp\n" + Probe() +
+                                              " args after.txt ran\n");
+    const DirectoryLock held(Path("uv"), "");
+    pid_t pid = Start({"tarn_bat.bat"});
+    const std::string waiting = "< waiting for the run or archive line working in uv/ to end\n";
+    for (int i = 0; i < 400 && ReadFile(Path("out.txt")).find(waiting) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, GetParam());
+    EXPECT_EQ(Wait(pid), 1);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "> pkzip uv/exa/exa173 uv/exa/173*.* -rp\n" + waiting);
+    EXPECT_EQ(ReadFile(Path("err.txt")), "batch stopped: break\n");
+    EXPECT_FALSE(FileExists(Path("uv/exa/exa173.zip")) || FileExists(Path("after.txt")));
 }
 
 // tarnbat's programs end with it; tarnbat stops as on a break when its parent
