@@ -93,7 +93,9 @@ void ReadCommandLine(const std::vector<std::string>& args) {
     }
     CommandLine.DefaultsFile = n >= 3 ? args[2] : kShortDefaultsName;
     ReadLongDefaults();
-    // Before anything is named after the id: the spelling of its result tree.
+    // Before anything is named after the id: the spelling of its result tree
+    // (directories that differ only in case end the run here, before the
+    // main path's lock and any file there).
     CommandLine.IdMet = ResultTreeId(Paths.MainPath, CommandLine.IdMet);
     LogLine("End reading defaults");
     CommandLine.IdShift = n >= 4 ? FirstChar(args[3]) : "s";

@@ -113,10 +113,16 @@ void ReadScan(TextIn& scan, const std::string& scanPath) {
             }
             wavelength = scan.Real();
             line = scan.LineNumber();
-            // A line that ends after its wavelength, the last one too, is a
-            // damaged line: its irradiance is not taken from the next line
-            // nor read as 0 at the end of the file.
             if (scan.AtLineEndAfterBlanks()) {
+                // One number outside the range (a count or an end mark such
+                // as 9999 or 0) ends the scan as the end of the file does:
+                // the scan is read as without that line.
+                if (!InAcceptedRange(wavelength)) {
+                    wavelength = irradiance = 0.0;
+                    break;
+                }
+                // One inside it is a damaged line: its irradiance is not
+                // taken from the next line nor read as 0 at the end of the file.
                 throw RunTimeError(
                     "read number from", scanPath, line,
                     "wavelength " + Fixed(wavelength, 0, 4) + " nm without its irradiance");

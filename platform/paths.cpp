@@ -60,19 +60,26 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// Finds `name` in directory `dir` without regard to case; empty when absent.
-std::string FindInDirectory(const std::string& dir, const std::string& name) {
+// The names in directory `dir` that equal `name` without regard to case, in
+// the order the system lists them; with `firstOnly` the first one alone.
+std::vector<std::string> MatchesInDirectory(const std::string& dir, const std::string& name,
+                                            bool firstOnly) {
+    std::vector<std::string> found;
     DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
-    if (handle == nullptr) return std::string();
-    std::string found;
+    if (handle == nullptr) return found;
     while (struct dirent* entry = readdir(handle)) {
-        if (SameIgnoringCase(name, entry->d_name)) {
-            found = entry->d_name;
-            break;
-        }
+        if (!SameIgnoringCase(name, entry->d_name)) continue;
+        found.push_back(entry->d_name);
+        if (firstOnly) break;
     }
     closedir(handle);
     return found;
+}
+
+// Finds `name` in directory `dir` without regard to case; empty when absent.
+std::string FindInDirectory(const std::string& dir, const std::string& name) {
+    const std::vector<std::string> found = MatchesInDirectory(dir, name, true);
+    return found.empty() ? std::string() : found.front();
 }
 
 }  // namespace
@@ -153,6 +160,19 @@ std::string ResolveCase(const std::string& path) {
         start = end + 1;
     }
     return resolved;
+}
+
+std::vector<std::string> DirectoriesNamedIgnoringCase(const std::string& directory,
+                                                      const std::string& name) {
+    const std::string dir = AsDirectory(ResolveCase(directory));
+    std::vector<std::string> found;
+    for (const std::string& match : MatchesInDirectory(dir, name, false)) {
+        struct stat info;
+        if (stat((dir + match).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            found.push_back(match);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 bool IsPlainRelativePath(const std::string& path) {

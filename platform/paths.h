@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -66,6 +67,12 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending);
 // the case of its letters (exact match first, then each component from the
 // left).  Returns `path` unchanged when no such file or directory exists.
 std::string ResolveCase(const std::string& path);
+
+// The names of the directories in `directory` (found as ResolveCase finds
+// it; "" is the working directory) that equal `name` without regard to the
+// case of letters, sorted by their bytes; a link to a directory counts.
+std::vector<std::string> DirectoriesNamedIgnoringCase(const std::string& directory,
+                                                      const std::string& name);
 
 // True when `path` is a plain relative path: one or more components, none of
 // them empty, "." or "..", and no backslash or control character.

@@ -113,7 +113,8 @@ void ShowAppliedShifts(const ViewRequest& request, const ViewSources& sources,
                        gui::TfrmDataFiles& files, ShiftGraphs& graphs);
 
 // The whole view, for the id as ResultTreeId finds it in the main path in
-// force: ReadViewSources; a viewer view writes its preset and runs
+// force (its refusal of directories that differ only in case comes before
+// the preset): ReadViewSources; a viewer view writes its preset and runs
 // resplot until it ends (a viewer that cannot be started shows one message),
 // also when the long defaults file was missing; the spectral-shift view shows
 // its graph only when it was not, and refuses a result-code text without

@@ -168,6 +168,10 @@ BatchRunResult RunBatchAndPlot(TForm1& form, const MainDefaults& defaults,
 }
 
 void RunTarn(TForm1& form) {
+    // Directories that differ only in case refuse the id before a file is
+    // written (the main path in force is the one the run writes to the
+    // long defaults file).
+    ResultTreeId(AsDirectory(form.MainAnalysisPath()), form.Entries().InstrumentId);
     // Held until "CHECK.OK" is deleted: a second shell here must not share
     // the marker files, the batch file or the days being archived.
     const RunLock lock;

@@ -44,7 +44,9 @@ void RefuseSettingsDuringRun(const RunLock& lock);
 // line (else "exit status N" or "ended by signal N").
 QString ScanFailuresText(const std::vector<ScanEnd>& ends);
 
-// "Run TARN" over the scans the entries of `form` select: one run at a time in
+// "Run TARN" over the scans the entries of `form` select: refused before any
+// file is written when ResultTreeId refuses the id in the form's main path
+// (directories that differ only in case); one run at a time in
 // the working directory ("TARNcall.lck"); the long defaults file completed
 // from its template, the data files selected, refused with one message when
 // none is selected or a batch line could not carry an entry, then the days

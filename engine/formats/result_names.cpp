@@ -1,6 +1,10 @@
 #include "engine/formats/result_names.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/paths.h"
+#include "platform/run_error.h"
 
 namespace tarn {
 
@@ -14,9 +18,14 @@ std::string Joined(const std::string& stem, const std::string& part, const std::
 
 std::string ResultTreeId(const std::string& mainPath, const std::string& id) {
     if (id.empty()) return id;
-    const std::string found = ResolveCase(mainPath + id);
-    if (!DirectoryExists(found)) return id;
-    return found.substr(found.size() - id.size());
+    const std::vector<std::string> found = DirectoriesNamedIgnoringCase(mainPath, id);
+    if (found.empty() || std::find(found.begin(), found.end(), id) != found.end()) return id;
+    if (found.size() == 1) return found.front();
+    std::string names = "'" + found.front() + "'";
+    for (size_t k = 1; k < found.size(); ++k)
+        names += (k + 1 < found.size() ? ", '" : " and '") + found[k] + "'";
+    throw RunTimeError("find the result directory of id '" + id + "' in", mainPath, 0,
+                       "the directories " + names + " differ from it only in case");
 }
 
 std::string ResultDirectoryName(const std::string& mainPath, const std::string& id) {

@@ -25,10 +25,12 @@ constexpr const char* kFlagstatSubdirectory = "flagstat";  // inside the qaqc on
 constexpr const char* kDailyQualityPart = "QC";
 
 // The instrument id as a run names everything after it (result tree, result
-// files, archives, batch lines, plots): the spelling of the directory in
-// `mainPath` whose name equals `id` without regard to case, the exact
-// spelling first; `id` as given when there is none.  So no run makes a name
-// that differs only in case from one beside it.
+// files, archives, batch lines, plots): `id` when a directory in `mainPath`
+// is named so exactly or none equals it without regard to case; else the
+// spelling of the one directory that does (plain files do not count).  So no
+// run makes a name that differs only in case from one beside it.  Several
+// such directories raise RunTimeError naming them: nothing may be written
+// for the id until an operator has kept one.
 std::string ResultTreeId(const std::string& mainPath, const std::string& id);
 
 // The instrument's result directory <main path><id><separator>.

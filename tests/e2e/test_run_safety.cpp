@@ -282,12 +282,17 @@ TEST_F(RunSafetyTest, RunOverAnArchivedDayIsWholeOrUntouched) {
     FillDiskAtManyPoints();
 }
 
-// The id typed "EXA" joins the day's tree "exa": no second tree, the same files.
+// The id typed "EXA" joins the day's tree "exa", also beside a plain file "EXA": no
+// second tree, the same files.  Beside a directory "Exa" it is refused; the tree stays.
 TEST_F(RunSafetyTest, IdInAnotherCaseJoinsTheDaysTree) {
     const std::string dir = Copy("other");
+    WriteFile(dir + "/uvanalys/EXA", "");
     EXPECT_EQ(RunHere(dir, kSecond, "EXA"), 0);
-    EXPECT_FALSE(fs::exists(dir + "/uvanalys/EXA"));
-    EXPECT_TRUE(ResultTree(dir) == Serial("clean", {kSecond}));
+    const std::map<std::string, std::string> joined = ResultTree(dir);
+    EXPECT_TRUE(joined == Serial("clean", {kSecond}));
+    fs::create_directory(dir + "/uvanalys/Exa");
+    EXPECT_EQ(RunHere(dir, kThird, "EXA"), 2);
+    EXPECT_TRUE(ResultTree(dir) == joined);
 }
 
 // A scan with a point every 0.003 nm (three in some fine-grid cells) is

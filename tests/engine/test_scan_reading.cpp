@@ -68,9 +68,12 @@ TEST_F(ScanReadingTest, ScanEndingAtTheRangeEndKeepsIt) {
     ASSERT_TRUE(Read("300 1\n300.5 2\n301 3\n \n\n"));
     EXPECT_EQ(N(), 3);
     EXPECT_EQ(Instrument.RangeEnd, 301.0);  // not the point before the last
-    Instrument.RangeEnd = 400.0;
-    ASSERT_TRUE(Read("300 1\n300.5 2\n301 3\n"));
-    EXPECT_EQ(Instrument.RangeEnd, 301.0);
+    // A last line of one number outside the range (a count, an end mark): as without it.
+    for (const char* trailer : {"", "9999\n", "0\n", "-1", "249.9 \n\n", "410.001\n"}) {
+        Instrument.RangeEnd = 400.0;
+        ASSERT_TRUE(Read(std::string("300 1\n300.5 2\n301 3\n") + trailer));
+        EXPECT_TRUE(N() == 3 && Instrument.RangeEnd == 301.0) << trailer;
+    }
 }
 
 TEST_F(ScanReadingTest, HeaderLinesFactorAndStopAboveTheGridHigh) {

@@ -261,6 +261,17 @@ class BatchRunTest : public QObject {
         QVERIFY(m_dialogs.Messages().isEmpty());
     }
 
+    void caseTwinsOfTheIdRefuseTheRunBeforeAFileIsWritten() {
+        MakeWorkDirectory({"1850900"});
+        QDir().mkpath(Path("main/tes"));
+        Write(Path("TARNcall.dfa"), "bin/engine\nlong.dfa\nS I W\nTes\n*\n");
+        Press(false);
+        QCOMPARE(m_dialogs.Messages(),
+                 QStringList{"run-time error: find the result directory of id 'Tes' in 'main/': "
+                             "the directories 'TES' and 'tes' differ from it only in case"});
+        QVERIFY(!QFile::exists("tarn_bat.bat") && !QFile::exists("CHECK.OK"));
+    }
+
     void emptyListRunsNothing() {
         MakeWorkDirectory({});
         const auto form = Press(true, true);
