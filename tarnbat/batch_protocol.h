@@ -68,6 +68,7 @@ constexpr const char kBatchUnpackStopPrefix[] = "batch stopped: pkunzip: ";
 constexpr const char kBatchStartStopPrefix[] = "batch stopped: cannot start ";
 constexpr const char kBatchWaitingPrefix[] = "< waiting for the run or archive line working in ";
 constexpr const char kBatchWaitingEnd[] = " to end";
+constexpr const char kBatchKeptPrefix[] = "< kept ";  // then PATH ": " ARCHIVE ...
 // The reason of the stop line of a break ("batch stopped: break").
 constexpr const char kBatchBreakReason[] = "break";
 
