@@ -31,6 +31,15 @@ void BoxDialogs::Error(const QString& text) {
                           BoxText(text));
 }
 
+void BoxDialogs::Notice(const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(),
+                                BoxText(text), QMessageBox::Ok, QApplication::activeWindow());
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->show();
+}
+
 bool BoxDialogs::SetUpPrinter(QPrinter& printer) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;

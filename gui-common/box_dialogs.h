@@ -11,6 +11,9 @@ class BoxDialogs : public Dialogs {
   public:
     void Inform(const QString& text) override;
     void Error(const QString& text) override;
+    // A box of its own over the active window, which keeps the keyboard
+    // (the box takes no key until clicked); it closes with its button.
+    void Notice(const QString& text) override;
     bool SetUpPrinter(QPrinter& printer) override;
 };
 

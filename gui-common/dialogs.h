@@ -18,6 +18,11 @@ class Dialogs {
     virtual void Inform(const QString& text) = 0;
     // The report of an action that an error ended.
     virtual void Error(const QString& text) = 0;
+    // A report that must not take the keys the operator goes on typing (a
+    // save that failed while an edit changes): shown without waiting for a
+    // confirmation and without taking the keyboard.  Where nothing is shown,
+    // as Error.
+    virtual void Notice(const QString& text) { Error(text); }
     // Lets the operator choose and set up the printer; false when cancelled.
     virtual bool SetUpPrinter(QPrinter& printer) = 0;
 };

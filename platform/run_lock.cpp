@@ -68,7 +68,7 @@ void LockRunDirectory(const std::string& directory) {
             if (g_saidWaiting) return;
             std::string shown = directory.empty() || directory == "." ? WorkingDirectory()
                                                                       : directory;
-            ConsoleLine("Waiting for the analysis running in " + shown + " to end");
+            ConsoleLine(kRunWaitingPrefix + shown + " to end");
             Console().flush();
             g_saidWaiting = true;
         })) {

@@ -12,6 +12,10 @@
 
 namespace tarn {
 
+// The beginning of the console line of a run that waits for another: then
+// the directory and " to end".
+constexpr const char kRunWaitingPrefix[] = "Waiting for the analysis running in ";
+
 // Takes the exclusive lock of `directory` ("" or "." for the working
 // directory).  When another process holds it, says once on the console that
 // the run waits, then waits until it is free.  A directory this process holds

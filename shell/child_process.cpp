@@ -14,9 +14,11 @@
 
 #include "engine/formats/constants.h"
 #include "gui-common/dialogs.h"
+#include "gui-common/edit_text.h"
 #include "gui-common/handler_guard.h"
 #include "platform/paths.h"
 #include "platform/run_error.h"
+#include "platform/run_lock.h"
 #include "shell/batch_progress_window.h"
 #include "tarnbat/batch_protocol.h"
 
@@ -26,11 +28,13 @@ namespace {
 
 const QString kBatchProgram = QStringLiteral("tarnbat");
 const QString kStopPrefix = QString::fromLatin1(kBatchStopPrefix);
-const QString kEchoPrefix = QString::fromLatin1(kBatchEchoPrefix);
 const QString kExitPrefix = QString::fromLatin1(kBatchExitPrefix);
 const QString kSignalPrefix = QString::fromLatin1(kBatchSignalPrefix);
 const QString kHaltPrefix = QString::fromLatin1(kHaltLinePrefix);
 const QString kEngineErrorPrefix = QString::fromLatin1(kRunTimeErrorPrefix);
+const QString kBatchWaiting = QString::fromLatin1(kBatchWaitingPrefix);
+const QString kEngineWaiting = QString::fromLatin1(kRunWaitingPrefix);
+const QString kKeptPrefix = QString::fromLatin1(kBatchKeptPrefix);
 
 QString& ProgramDirectory() {
     static QString directory;
@@ -84,31 +88,32 @@ class InputBlock {
     std::vector<QPointer<QWidget>> m_disabled;
 };
 
-// Cuts the bytes of one output channel into lines ("\n" or "\r\n" ends).
+// Cuts the bytes of one output channel into lines ("\n" or "\r\n" ends),
+// each kept as its bytes.
 class LineSplitter {
   public:
-    QStringList Add(const QByteArray& bytes) {
+    QByteArrayList Add(const QByteArray& bytes) {
         m_pending += bytes;
-        QStringList lines;
+        QByteArrayList lines;
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
-            lines << Text(m_pending.left(end));
+            lines << Line(m_pending.left(end));
             m_pending.remove(0, end + 1);
         }
         return lines;
     }
     // The last line when it had no line end.
-    QStringList Finish() {
-        QStringList lines;
-        if (!m_pending.isEmpty()) lines << Text(m_pending);
+    QByteArrayList Finish() {
+        QByteArrayList lines;
+        if (!m_pending.isEmpty()) lines << Line(m_pending);
         m_pending.clear();
         return lines;
     }
 
   private:
-    static QString Text(QByteArray line) {
+    static QByteArray Line(QByteArray line) {
         if (line.endsWith('\r')) line.chop(1);
-        return QString::fromUtf8(line);
+        return line;
     }
     QByteArray m_pending;
 };
@@ -164,8 +169,8 @@ ChildResult StartAndWait(QProcess& process, const QString& name, const QStringLi
 }
 
 // Follows tarnbat's standard output for the ends of its engine lines: an
-// echoed engine line opens a scan, the engine's halt line and tarnbat's exit
-// or signal line that follow belong to it.
+// echoed engine line opens a scan, the engine's lines, its halt line and
+// tarnbat's exit or signal line that follow belong to it.
 class ScanEnds {
   public:
     void EngineLine(const QString& scan) {
@@ -173,6 +178,7 @@ class ScanEnds {
         end.Scan = scan;
         m_ends.push_back(end);
         m_open = true;
+        m_last.clear();
     }
     void OtherLine() { m_open = false; }
     void Output(const QString& line) {
@@ -180,12 +186,21 @@ class ScanEnds {
         ScanEnd& end = m_ends.back();
         if (line.startsWith(kHaltPrefix)) {
             end.ErrorLine = line;
+            end.HaltReason = m_last;
         } else if (line.startsWith(kExitPrefix)) {
             end.ExitCode = line.mid(kExitPrefix.size()).toInt();
+            if (end.ExitCode != kExitHalt)
+                end.HaltReason.clear();
+            else if (end.ErrorLine.isEmpty())
+                end.HaltReason = m_last;
             m_open = false;
         } else if (line.startsWith(kSignalPrefix)) {
             end.Signal = line.mid(kSignalPrefix.size()).toInt();
+            end.HaltReason.clear();
             m_open = false;
+        } else if (!line.trimmed().isEmpty()) {
+            m_last << line;
+            if (m_last.size() > kHaltReasonLines) m_last.removeFirst();
         }
     }
     // The ended scans; the k-th run-time error line of `errors` goes to the
@@ -206,6 +221,7 @@ class ScanEnds {
   private:
     std::vector<ScanEnd> m_ends;
     bool m_open = false;
+    QStringList m_last;  // the open scan's last lines that were not blank
 };
 
 void ReportFailedStart(const QString& name, const QString& reason) {
@@ -253,15 +269,15 @@ ChildResult RunProgramAndWait(const QString& program, const QStringList& argumen
 }
 
 BatchRunResult RunBatchWithProgress(TfrmBatchProgress& window, const QString& batchFile,
-                                    const QString& engineProgram) {
+                                    const std::string& engineProgram) {
     BatchRunResult run;
     window.setWindowTitle(QStringLiteral("TARN batch run: ") + batchFile);
     QProcess process;
-    const std::string engine = engineProgram.toStdString();
     ScanEnds ends;
 
-    auto take = [&](const QStringList& lines, bool isError) {
-        for (const QString& line : lines) {
+    auto take = [&](const QByteArrayList& lines, bool isError) {
+        for (const QByteArray& bytes : lines) {
+            const QString line = gui::DecodeBytes(bytes.toStdString());
             run.OutputLines << line;
             window.AddLine(line);
             if (isError) {
@@ -269,18 +285,23 @@ BatchRunResult RunBatchWithProgress(TfrmBatchProgress& window, const QString& ba
                 if (line.startsWith(kStopPrefix)) run.StopLine = line;
                 continue;
             }
-            if (!line.startsWith(kEchoPrefix)) {
+            if (line.startsWith(kBatchWaiting) || line.startsWith(kEngineWaiting))
+                run.WaitLines << line;
+            else if (line.startsWith(kKeptPrefix))
+                run.KeptLines << line;
+            if (!bytes.startsWith(kBatchEchoPrefix)) {
                 ends.Output(line);
                 continue;
             }
+            // The program's bytes as the batch line holds them.
             const std::vector<std::string> args =
-                SplitBatchLine(line.mid(kEchoPrefix.size()).toStdString());
-            if (args.empty() || args[0] != engine) {
+                SplitBatchLine(bytes.mid(sizeof kBatchEchoPrefix - 1).toStdString());
+            if (args.empty() || args[0] != engineProgram) {
                 ends.OtherLine();
                 continue;
             }
             ++run.ScansStarted;
-            const QString scan = args.size() > 1 ? QString::fromStdString(args[1]) : QString();
+            const QString scan = args.size() > 1 ? gui::DecodeBytes(args[1]) : QString();
             ends.EngineLine(scan);
             window.StartScan(scan);
         }

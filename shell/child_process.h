@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 namespace tarn::tarncall {
@@ -48,7 +49,13 @@ struct ScanEnd {
     // The engine's halt line ("Program Halted; ERROR S2") or its run-time
     // error line; "" when it wrote neither.
     QString ErrorLine;
+    // A halt's reason as the engine wrote it: its last lines before the halt
+    // line (the error block: routine, what is missing, its path), or before
+    // its end when it halted without one; at most kHaltReasonLines, blank
+    // lines left out.  Empty for any other end.
+    QStringList HaltReason;
 };
+constexpr int kHaltReasonLines = 3;
 
 // How a batch run ended.
 struct BatchRunResult {
@@ -65,6 +72,12 @@ struct BatchRunResult {
     // Each engine line that ended, in batch order; a scan that the break
     // ended is left out (it is no failure of its own).
     std::vector<ScanEnd> Scans;
+    // The lines that said a program of the batch waited for the lock of a
+    // working directory or main path (the engine's, or tarnbat's before an
+    // archive line), and the lines of files a day's deletion kept
+    // ("< kept ..."), as written.
+    QStringList WaitLines;
+    QStringList KeptLines;
     bool BreakPressed = false;  // the operator asked for a break
 };
 
@@ -73,10 +86,10 @@ class TfrmBatchProgress;
 // Runs `tarnbat batchFile` and shows it in the progress window `window` (shown
 // when hidden) until it ends: its output lines, and the next scan of the
 // window's run at each echo of a batch line whose program is `engineProgram`
-// (the program text of the engine lines, unquoted).  "Break" (or closing the
-// window) sends tarnbat SIGTERM: it ends the running engine and stops before
-// its next line.
+// (the bytes of the engine lines' program, unquoted, compared with the bytes
+// tarnbat echoes).  "Break" (or closing the window) sends tarnbat SIGTERM: it
+// ends the running engine and stops before its next line.
 BatchRunResult RunBatchWithProgress(TfrmBatchProgress& window, const QString& batchFile,
-                                    const QString& engineProgram);
+                                    const std::string& engineProgram);
 
 }  // namespace tarn::tarncall

@@ -154,14 +154,16 @@ MainDefaults ReadMainDefaults(const std::string& path) {
     return defaults;
 }
 
-std::string MeasurementDirectoryOf(const std::string& headerCountLine,
+std::string MeasurementDirectoryOf(const std::string& mainPath, const std::string& headerCountLine,
                                    const std::string& directoryLine, const std::string& id) {
     std::string directory = directoryLine;
-    if (!HasNoIdMet(headerCountLine)) directory = AsDirectory(directory) + id;
+    if (!HasNoIdMet(headerCountLine))
+        directory = AsDirectory(directory) + ResultTreeId(AsDirectory(mainPath), id);
     return AsDirectory(directory);
 }
 
-InstrumentDefaults ReadInstrumentDefaults(const std::string& path, const std::string& id) {
+InstrumentDefaults ReadInstrumentDefaults(const std::string& mainPath, const std::string& id) {
+    const std::string path = InstrumentDefaultsPath(mainPath, id);
     InstrumentDefaults defaults;
     if (!EntryExists(path)) {
         defaults.Missing = true;
@@ -172,7 +174,8 @@ InstrumentDefaults ReadInstrumentDefaults(const std::string& path, const std::st
     lines.Load(path);
     defaults.DataExtension = lines.Line(kInstrumentExtension);
     const std::string& header = lines.Line(kInstrumentHeaderCount);
-    defaults.DataPath = MeasurementDirectoryOf(header, lines.Line(kInstrumentDirectory), id);
+    defaults.DataPath =
+        MeasurementDirectoryOf(mainPath, header, lines.Line(kInstrumentDirectory), id);
     return defaults;
 }
 
@@ -212,8 +215,7 @@ DataSelection SelectData(const ShellSettings& entries) {
     if (DirectoryGone(mainPath))
         throw RunTimeError::Refusal(kMainPathMissingText + MessagePart(mainPath));
     const std::string& id = entries.InstrumentId;
-    const InstrumentDefaults instrument =
-        ReadInstrumentDefaults(InstrumentDefaultsPath(selection.Defaults.MainAnalysisPath, id), id);
+    const InstrumentDefaults instrument = ReadInstrumentDefaults(mainPath, id);
     selection.DefaultsMissing = instrument.Missing;
     if (selection.DefaultsMissing) return selection;
     if (DirectoryGone(instrument.DataPath))

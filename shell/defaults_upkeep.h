@@ -89,10 +89,12 @@ struct MainDefaults {
 // template's lines.  An empty name raises kNoDefaultsFileText.
 [[nodiscard]] MainDefaults ReadMainDefaults(const std::string& path);
 
-// The measurement directory of an instrument file: its directory line with
-// the separator, then the id and the separator unless its header-count line
-// holds "no_id_met".  Letters keep their case.
-std::string MeasurementDirectoryOf(const std::string& headerCountLine,
+// The measurement directory of an instrument file in the main path
+// `mainPath` as a run names it: the file's directory line with the
+// separator, then, unless its header-count line holds "no_id_met", the id as
+// ResultTreeId finds it in `mainPath` and the separator.  Letters keep their
+// case.
+std::string MeasurementDirectoryOf(const std::string& mainPath, const std::string& headerCountLine,
                                    const std::string& directoryLine, const std::string& id);
 
 // What the shell takes from an instrument defaults file.
@@ -102,9 +104,10 @@ struct InstrumentDefaults {
     bool Missing = false;       // the file was missing: no values
 };
 
-// Reads the instrument defaults file `path` of instrument `id`.  A missing
-// file gets the default file (MakeDefaultInstrumentDefaults) and gives Missing.
-[[nodiscard]] InstrumentDefaults ReadInstrumentDefaults(const std::string& path,
+// Reads the instrument defaults file of instrument `id` in the main path
+// `mainPath` (InstrumentDefaultsPath).  A missing file gets the default file
+// (MakeDefaultInstrumentDefaults) and gives Missing.
+[[nodiscard]] InstrumentDefaults ReadInstrumentDefaults(const std::string& mainPath,
                                                         const std::string& id);
 
 // The nine lines of the default instrument defaults file for instrument `id`:

@@ -284,8 +284,10 @@ void TForm1::SetMainAnalysisPath(const std::string& path) {
 void TForm1::WriteShellSettings() {
     try {
         if (WriteShellSettingsFile(Entries())) m_shellSettingsSaveFailed = false;
-    } catch (const RunTimeError&) {
-        if (!std::exchange(m_shellSettingsSaveFailed, true)) throw;
+    } catch (const RunTimeError& error) {
+        // Said beside the edit, which keeps the keys typed after it.
+        if (!std::exchange(m_shellSettingsSaveFailed, true))
+            gui::CurrentDialogs().Notice(gui::DecodeBytes(error.Report()));
     }
 }
 

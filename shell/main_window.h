@@ -64,9 +64,10 @@ class TForm1 : public QWidget {
     const std::string& MainAnalysisPath() const { return m_mainAnalysisPath; }
     void SetMainAnalysisPath(const std::string& path);
     // Rewrites lines 0 to 4 of "TARNcall.dfa" from the entries; later lines
-    // stay.  A save that fails raises only when the last one did not fail:
-    // in a directory where the file cannot be saved the operator is told
-    // once, not at every keystroke, until a save succeeds again.
+    // stay.  A save that fails is told as a notice (typing goes on into the
+    // edit) only when the last one did not fail: in a directory where the
+    // file cannot be saved the operator is told once, not at every
+    // keystroke, until a save succeeds again.
     void WriteShellSettings();
     // Reads both defaults files for the entries (SelectData, which refuses a
     // main path that names no directory); unless one was missing, shows the

@@ -236,7 +236,7 @@ void ReadInstrumentTexts(const std::string& mainPath, const std::string& id,
         for (const std::string& line : DefaultInstrumentDefaultsLines(id)) lines.Append(line);
     const std::string& header = lines.Line(kInstrumentHeaderCount);
     main.HeaderCount = HeaderCountOnly(header);
-    main.DataPath = MeasurementDirectoryOf(header, lines.Line(kInstrumentDirectory), id);
+    main.DataPath = MeasurementDirectoryOf(mainPath, header, lines.Line(kInstrumentDirectory), id);
     main.Extension = lines.Line(kInstrumentExtension);
     main.Range = ShapedFields(SplitFields(lines.Line(kInstrumentRange)),
                               {kRangeShape, kRangeShape, kRangeShape}, "   ");
@@ -260,7 +260,7 @@ void ReloadMainInstrumentTexts(const std::string& defaultsFile, const std::strin
     const std::string path = InstrumentFileMade(mainPath, id);
     LineList instrument;
     instrument.Load(path);
-    main.DataPath = MeasurementDirectoryOf(instrument.Line(kInstrumentHeaderCount),
+    main.DataPath = MeasurementDirectoryOf(mainPath, instrument.Line(kInstrumentHeaderCount),
                                            instrument.Line(kInstrumentDirectory), id);
     main.Range = instrument.Line(kInstrumentRange);
     main.Fwhm = instrument.Line(kInstrumentFwhm);

@@ -3,7 +3,6 @@
 #include "shell/tarn_run.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 
 #include "engine/formats/result_names.h"
 #include "gui-common/data_files_window.h"
@@ -15,21 +14,28 @@
 #include "shell/defaults_upkeep.h"
 #include "shell/main_window.h"
 #include "shell/shift_graph_window.h"
+#include "tarnbat/batch_protocol.h"
 
 namespace tarn::tarncall {
 
 namespace {
 
-// One press of "Run TARN": the entries and the data-file list as they stood
-// at the press, and the day whose archive the next deletion lines look for.
+// One press of "Run TARN": the entries, the boxes and the data-file list as
+// they stood at the press, and the day whose archive the next deletion lines
+// look for.
 struct DayRun {
     TForm1& Form;
     ShellSettings Entries;
     MainDefaults Defaults;
     std::vector<std::string> Items;
     bool Zip = false;
+    bool Plot = false;
     std::string PreviousZipDay;
-    std::vector<ScanEnd> Ends;  // of the engine lines run so far
+    // Of the batches run so far: the ends of their engine lines, the lines
+    // of their waits and of the files they kept.
+    std::vector<ScanEnd> Ends;
+    QStringList WaitLines;
+    QStringList KeptLines;
 
     std::string Scan(int index) const { return ScanNameOf(Items[static_cast<size_t>(index)]); }
     int Count() const { return static_cast<int>(Items.size()); }
@@ -61,6 +67,35 @@ int NextDay(const DayRun& run, int first) {
     return next;
 }
 
+// Runs "tarn_bat.bat" through the interpreter in the run's progress window
+// `window` (engine lines: list items first..last) and waits for its end.
+// Then, when the batch started and "Plot" was ticked at the press, plots the
+// applied-shift file of each scan of items first..last, found through the
+// long defaults in force and the id as ResultTreeId finds it: item 0 of the
+// run opens a new window of the form's shift graphs, the others are added to
+// it.  Result codes shorter than 5 characters name no applied-shift file:
+// nothing is plotted, and the first day (first = 0) says so once.
+BatchRunResult RunBatchAndPlot(const DayRun& run, TfrmBatchProgress& window, int first, int last) {
+    const BatchRunResult result =
+        RunBatchWithProgress(window, QString::fromLatin1(kRunBatchFile), run.Entries.Program);
+    if (!result.Started || !run.Plot || last < first) return result;
+    const std::string& mainPath = run.Defaults.MainAnalysisPath;
+    const std::string id = ResultTreeId(mainPath, run.Entries.InstrumentId);
+    const std::string& codes = run.Entries.ResultCodes;
+    const std::string title = ShiftGraphTitleFor(id, run.Entries.DayTime);
+    for (int k = first; k <= last; ++k) {
+        const std::optional<std::string> file =
+            AppliedShiftPath(mainPath, run.Defaults.ShiftSubdirectory, id, run.Scan(k), codes);
+        if (!file) {
+            if (first == 0)
+                gui::CurrentDialogs().Inform(QString::fromStdString(NoShiftCodeText(codes)));
+            break;
+        }
+        run.Form.Graphs().Show(title, *file, k == 0);
+    }
+    return result;
+}
+
 // Writes the batch of list items first..last (one day), runs it in the run's
 // progress window, plots it and judges its end; true when the run goes on
 // with the next day.
@@ -72,11 +107,14 @@ bool RunDay(DayRun& run, TfrmBatchProgress& window, int first, int last) {
                             run.PreviousZipDay));
 
     window.StartDay();
-    const BatchRunResult result = RunBatchAndPlot(run.Form, run.Defaults, window, run.Items,
-                                                  QString::fromLatin1(kRunBatchFile), first, last);
+    const BatchRunResult result = RunBatchAndPlot(run, window, first, last);
     run.Ends.insert(run.Ends.end(), result.Scans.begin(), result.Scans.end());
+    run.WaitLines += result.WaitLines;
+    run.KeptLines += result.KeptLines;
     run.Form.SetFirstUnplottedIndex(last + 1);
     const DayVerdict verdict = JudgeDayBatch(EndOf(result), lastDay, !lastDay && RunCompleted());
+    // The break of a closed main window is the operator's own: the program ends.
+    if (run.Form.ClosedDuringRun()) return false;
     const QString message = QString::fromStdString(verdict.Message);
     if (verdict.Message == kUserBreakText)
         gui::CurrentDialogs().Inform(message);
@@ -106,8 +144,13 @@ void RunDays(DayRun& run) {
         first = next;
     }
     window.SetFinished();
+    if (run.Form.ClosedDuringRun()) return;
     const QString failures = ScanFailuresText(run.Ends);
-    if (!failures.isEmpty()) gui::CurrentDialogs().Error(failures);
+    const QString notes = WaitsAndKeptText(run.WaitLines, run.KeptLines);
+    if (!failures.isEmpty())
+        gui::CurrentDialogs().Error(notes.isEmpty() ? failures : failures + '\n' + notes);
+    else if (!notes.isEmpty())
+        gui::CurrentDialogs().Inform(notes);
 }
 
 }  // namespace
@@ -137,34 +180,34 @@ QString ScanFailuresText(const std::vector<ScanEnd>& ends) {
     if (line.isEmpty())
         line = first->Signal != 0 ? QStringLiteral("ended by signal %1").arg(first->Signal)
                                   : QStringLiteral("exit status %1").arg(first->ExitCode);
-    return QStringLiteral("Of %1 scans run, %2 halted and %3 failed; the first, %4: %5")
-        .arg(ends.size())
-        .arg(halted)
-        .arg(failed)
-        .arg(first->Scan, line);
+    const QString text =
+        QStringLiteral("Of %1 scans run, %2 halted and %3 failed; the first, %4: %5")
+            .arg(ends.size())
+            .arg(halted)
+            .arg(failed)
+            .arg(first->Scan, line);
+    return (QStringList(text) + first->HaltReason).join('\n');
 }
 
-BatchRunResult RunBatchAndPlot(TForm1& form, const MainDefaults& defaults,
-                               TfrmBatchProgress& window, const std::vector<std::string>& items,
-                               const QString& batchFile, int first, int last) {
-    const BatchRunResult result = RunBatchWithProgress(window, batchFile, form.edtProg->text());
-    if (!result.Started || !form.chckbx_Plot->isChecked() || last < first) return result;
-    const std::string id =
-        ResultTreeId(defaults.MainAnalysisPath, form.edtInstrument->text().toStdString());
-    const std::string codes = form.edtResCode->text().toStdString();
-    const std::string title = ShiftGraphTitleFor(id, form.edtDayTime->text().toStdString());
-    for (int k = first; k <= last; ++k) {
-        const std::string scan = ScanNameOf(items[static_cast<size_t>(k)]);
-        const std::optional<std::string> file = AppliedShiftPath(
-            defaults.MainAnalysisPath, defaults.ShiftSubdirectory, id, scan, codes);
-        if (!file) {
-            if (first == 0)
-                gui::CurrentDialogs().Inform(QString::fromStdString(NoShiftCodeText(codes)));
-            break;
-        }
-        form.Graphs().Show(title, *file, k == 0);
+QString WaitsAndKeptText(const QStringList& waits, const QStringList& kept) {
+    QStringList lines;
+    if (!waits.isEmpty()) {
+        QString first = waits.first();
+        // tarnbat's line without its "< ".
+        if (first.startsWith(QLatin1String(kBatchWaitingPrefix)))
+            first.remove(0, first.indexOf(' ') + 1);
+        lines << QStringLiteral("The run waited for a lock %1 times; the first: %2")
+                     .arg(waits.size())
+                     .arg(first);
     }
-    return result;
+    if (!kept.isEmpty()) {
+        lines << QStringLiteral(
+                     "The run kept %1 files that their day's archive does not hold as they "
+                     "are; the first: %2")
+                     .arg(kept.size())
+                     .arg(kept.first().mid(sizeof kBatchKeptPrefix - 1));
+    }
+    return lines.join('\n');
 }
 
 void RunTarn(TForm1& form) {
@@ -187,7 +230,10 @@ void RunTarn(TForm1& form) {
                selection.Defaults,
                form.DataFiles().Items(),
                form.ChckBxZIP->isChecked(),
+               form.chckbx_Plot->isChecked(),
                std::string(),
+               {},
+               {},
                {}};
     if (run.Count() == 0) {
         gui::CurrentDialogs().Inform(

@@ -14,8 +14,6 @@
 namespace tarn::tarncall {
 
 class TForm1;
-class TfrmBatchProgress;
-struct MainDefaults;
 
 // The shell's lock of its working directory ("TARNcall.lck"), held while it
 // lives: by a run for its whole length, by an Apply of the settings dialog
@@ -41,8 +39,16 @@ void RefuseSettingsDuringRun(const RunLock& lock);
 // when every scan ended with exit status 0; else "Of N scans run, H halted
 // and F failed; the first, SCAN: LINE", where a halt is exit status 1, a
 // failure any other status or a signal, and LINE the first such scan's error
-// line (else "exit status N" or "ended by signal N").
+// line (else "exit status N" or "ended by signal N"); for a halt, the lines
+// of its reason follow, one per line, as the engine wrote them.
 QString ScanFailuresText(const std::vector<ScanEnd>& ends);
+
+// The lines of a run's end that say what its batches waited for and kept:
+// "The run waited for a lock N times; the first: LINE" over `waits`, "The
+// run kept N files that their day's archive does not hold as they are; the
+// first: PATH: ..." over `kept` (each as the batch wrote it, without its
+// "< " or "< kept "); "" when both are empty.
+QString WaitsAndKeptText(const QStringList& waits, const QStringList& kept);
 
 // "Run TARN" over the scans the entries of `form` select: refused before any
 // file is written when ResultTreeId refuses the id in the form's main path
@@ -51,21 +57,11 @@ QString ScanFailuresText(const std::vector<ScanEnd>& ends);
 // from its template, the data files selected, refused with one message when
 // none is selected or a batch line could not carry an entry, then the days
 // run one by one in one progress window between writing and deleting
-// "CHECK.OK"; at its end (after a break or a stop too) ScanFailuresText over
-// the scans that ran, when it says anything.
+// "CHECK.OK".  The entries and "Plot" are taken as they stand at the press,
+// for the batch lines and the plots alike.  At its end (after a break or a
+// stop too) ScanFailuresText over the scans that ran, as an error, and
+// WaitsAndKeptText, when they say anything; nothing when the main window was
+// closed during the run (the program ends).
 void RunTarn(TForm1& form);
-
-// Runs the batch file `batchFile` through the interpreter in the run's
-// progress window `window` (engine lines: items first..last) and waits for
-// its end.  Then, when the batch started and "Plot" is ticked, plots the
-// applied-shift file of each scan of `items` first..last, found through the
-// long defaults `defaults` in force and the id as ResultTreeId finds it:
-// item 0 of the run opens a new window of the form's shift graphs, the others
-// are added to it.  Result codes shorter than 5
-// characters name no applied-shift file: nothing is plotted, and the first day's call (first = 0)
-// says so once.
-BatchRunResult RunBatchAndPlot(TForm1& form, const MainDefaults& defaults,
-                               TfrmBatchProgress& window, const std::vector<std::string>& items,
-                               const QString& batchFile, int first, int last);
 
 }  // namespace tarn::tarncall

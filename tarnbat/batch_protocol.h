@@ -70,6 +70,7 @@ constexpr const char kBatchWaitingPrefix[] = "< waiting for the run or archive l
 constexpr const char kBatchWaitingEnd[] = " to end";
 constexpr const char kBatchUndonePrefix[] = "< undid the cut commit of ";
 constexpr const char kBatchUndoneEnd[] = " files as they were";  // after ": " N
+constexpr const char kBatchKeptPrefix[] = "< kept ";  // then PATH ": " ARCHIVE ...
 // The reason of the stop line of a break ("batch stopped: break").
 constexpr const char kBatchBreakReason[] = "break";
 

@@ -61,7 +61,7 @@ void DeleteMask(const std::string& mask, const PlacedDirectory& placed) {
         std::string folder, name;
         SplitMask(path, folder, name);
         if (!archived || archived->Holds(placed.InTree + name, path)) return false;
-        Report("< kept " + path + ": " + archive + " does not hold it as it is");
+        Report(kBatchKeptPrefix + path + ": " + archive + " does not hold it as it is");
         return true;
     };
     for (const std::string& failure : DeleteByPattern(mask, keep))

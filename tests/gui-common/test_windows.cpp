@@ -1,14 +1,16 @@
-// The DataFiles window, the axis dialog driven by keystrokes, and the widget
-// snapshot.
+// The DataFiles window, the axis dialog driven by keystrokes, the notice box,
+// and the widget snapshot.
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui-common/axis_setting_dialog.h"
+#include "gui-common/box_dialogs.h"
 #include "gui-common/chart.h"
 #include "gui-common/data_files_window.h"
 #include "gui-common/widget_png.h"
@@ -101,6 +103,18 @@ class WindowsTest : public QObject {
         delete chart;  // the current graph closed: changes apply to nothing
         QVERIFY(dialog.CurrentChart() == nullptr);
         Type(dialog.edt_Ymin, "-1");
+    }
+
+    // A notice is a box that neither waits nor blocks the edit typed into.
+    void noticeLeavesTheKeysToTheEdit() {
+        QLineEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        tarn::gui::BoxDialogs().Notice("Cannot save file 'x'");
+        auto* box = edit.findChild<QMessageBox*>();
+        QVERIFY(box != nullptr && box->isVisible() && !box->isModal());
+        QCOMPARE(box->text(), QString("Cannot save file 'x'"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void widgetRendersToPng() {

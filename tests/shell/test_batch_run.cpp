@@ -389,21 +389,31 @@ class BatchRunTest : public QObject {
         QVERIFY(!QFile::exists("CHECK.OK"));
     }
 
-    // A stand-in engine ends a scan by its last digit: 1 halts, 2 fails, 3 is killed.
+    // A stand-in engine ends a scan by its last digit: 1 halts with its error
+    // block, 2 fails, 3 is killed, 4 halts without a halt line, 5 waits and keeps.
     void haltedAndFailedScansAreCountedAtTheEndOfTheRun() {
         const QString of = "Of %1 scans run, %2 halted and %3 failed; the first, ";
         const std::pair<QStringList, QString> cases[] = {
-            {{"1850900", "1850901"}, of.arg(2).arg(1).arg(0) + "1850901: Program Halted; ERROR S2"},
+            {{"1850900", "1850901"},
+             of.arg(2).arg(1).arg(0) + "1850901: Program Halted; ERROR S2\nr\nw:\nx.sli"},
             {{"1850902", "1860901", "1860903"}, of.arg(3).arg(1).arg(2) + "1850902: tarnpelo: x"},
-            {{"1850903"}, of.arg(1).arg(0).arg(1) + "1850903: ended by signal 9"}};
+            {{"1850903"}, of.arg(1).arg(0).arg(1) + "1850903: ended by signal 9"},
+            {{"1850904"}, of.arg(1).arg(1).arg(0) + "1850904: exit status 1\nb\nc\nd"},
+            {{"1850905"},
+             "The run waited for a lock 2 times; the first: waiting for the run or archive line "
+             "working in /w to end\nThe run kept 1 files that their day's archive does not hold "
+             "as they are; the first: k: k.zip does not hold it as it is"}};
         for (const auto& [scans, message] : cases) {
             MakeWorkDirectory(scans);
             Write(Path("bin/engine"),
-                  "#!/bin/sh\ncase $1 in *1) echo 'Program Halted; ERROR S2'; exit 1;;"
-                  " *2) echo 'tarnpelo: x' >&2; exit 2;; *3) kill -9 $$;; esac\n");
+                  "#!/bin/sh\ncase $1 in *1) printf '%s\\n' z r w: x.sli 'Program Halted; ERROR "
+                  "S2'; exit 1;; *2) echo 'tarnpelo: x' >&2; exit 2;; *3) kill -9 $$;; *4) printf "
+                  "'%s\\n\\n' a b c d; exit 1;; *5) printf '%s\\n' '< waiting for the run or "
+                  "archive line working in /w to end' 'Waiting for the analysis running in /v to "
+                  "end' '< kept k: k.zip does not hold it as it is';; esac\n");
             m_dialogs.Clear();
             Press(false);
-            QCOMPARE(m_dialogs.Errors(), QStringList{message});
+            QCOMPARE(m_dialogs.Messages(), QStringList{message});
             for (const QString& scan : scans) QFile::remove(Path("data/" + scan + ".TES"));
         }
     }
@@ -423,7 +433,18 @@ class BatchRunTest : public QObject {
         QTimer::singleShot(9000, &loop, [&] { loop.exit(1); });  // a sleep not broken
         QCOMPARE(loop.exec(), 0);
         QCOMPARE(Read("args.txt"), std::string("1850900\n"));
-        QCOMPARE(m_dialogs.Messages(), QStringList{"USER induced break"});
+        QVERIFY(m_dialogs.Messages().isEmpty());  // no box keeps the program
+    }
+
+    // The real engine halts for a missing slit file: the end box gives its reason.
+    void haltOfTheRealEngineEndsTheRunWithItsReason() {
+        MakeExampleDays(1);
+        QVERIFY(QFile::remove("uvanalys/exa.sli"));
+        PressExample(false);
+        QCOMPARE(m_dialogs.Messages(),
+                 QStringList{"Of 2 scans run, 2 halted and 0 failed; the first, 1731130: Program "
+                             "Halted; ERROR S2\nError in Simulation routine\nUnable to find "
+                             "slitfunction file:\nuvanalys/exa.sli"});
     }
 
     void dayEndsJudgedByMarkerExitCodeAndBreak() {

@@ -86,7 +86,7 @@ class ChildProcessTest : public QObject {
         main.show();
         TfrmBatchProgress window;
         window.StartRun(1, 2);
-        const BatchRunResult run = RunBatchWithProgress(window, "tarn_bat.bat", kProbe);
+        const BatchRunResult run = RunBatchWithProgress(window, "tarn_bat.bat", TARNBAT_PROBE);
         QCOMPARE(window.barScans->value(), 2);  // the last scan counted done too
         QVERIFY(run.Started);
         QCOMPARE(run.ExitCode, 0);
@@ -119,7 +119,7 @@ class ChildProcessTest : public QObject {
         });
         TfrmBatchProgress window;
         window.StartRun(1, 2);
-        const BatchRunResult run = RunBatchWithProgress(window, "tarn_bat.bat", kProbe);
+        const BatchRunResult run = RunBatchWithProgress(window, "tarn_bat.bat", TARNBAT_PROBE);
         QVERIFY(!mainEnabled);
         QVERIFY(main.isEnabled());
         QCOMPARE(scan, QString("Scan 1 of 2: sleep"));
@@ -183,7 +183,7 @@ class ChildProcessTest : public QObject {
         QWidget main;
         main.show();
         TfrmBatchProgress window;
-        const BatchRunResult run = RunBatchWithProgress(window, "tarn_bat.bat", kProbe);
+        const BatchRunResult run = RunBatchWithProgress(window, "tarn_bat.bat", TARNBAT_PROBE);
         QVERIFY(!run.Started);
         QCOMPARE(run.ExitCode, -1);
         QCOMPARE(m_dialogs.Errors().size(), 1);

@@ -115,14 +115,14 @@ class TarncallTest : public QObject {
         QCOMPARE(Read("TARNcall.dfa"),
                  std::string("prog\nother.dfa\nS I W\nABC\n185*\nspec.dfa\n"));
         QVERIFY(m_dialogs.Messages().isEmpty());
-        // A file that cannot be saved is reported once until a save succeeds again.
+        // A file that cannot be saved is noticed once until a save succeeds again.
         QVERIFY(QFile::remove("TARNcall.dfa") && QDir().mkdir("TARNcall.dfa"));
         Type(form.edtInstrument, "AB");
         QVERIFY(QDir().rmdir("TARNcall.dfa"));
         Type(form.edtInstrument, "ABC");
         QVERIFY(QFile::remove("TARNcall.dfa") && QDir().mkdir("TARNcall.dfa"));
         Type(form.edtInstrument, "DE");
-        QCOMPARE(m_dialogs.Errors().size(), 2);
+        QVERIFY(m_dialogs.Errors().isEmpty() && m_dialogs.Messages().size() == 2);
     }
 
     void startWithoutSettingsAndTheEighthCharacter() {
@@ -230,15 +230,17 @@ class TarncallTest : public QObject {
 
     void dataPathsWithAndWithoutNoIdMet() {
         const std::string tail = "Scans/Data\n285.0 440.0 0.5\n1\n1\n0.32\n1\n";
-        Write("i.dfa", "ozonshi.dfa\n0 no_id_met\n.TES\n" + tail);
-        InstrumentDefaults read = ReadInstrumentDefaults("i.dfa", "TES");
+        Write("TES.DFA", "ozonshi.dfa\n0 no_id_met\n.TES\n" + tail);
+        InstrumentDefaults read = ReadInstrumentDefaults("", "TES");
         QCOMPARE(read.DataPath, std::string("Scans/Data/"));
         QCOMPARE(read.DataExtension, std::string(".TES"));
-        Write("i.dfa", "ozonshi.dfa\n0\n.Tes\n" + tail);
-        read = ReadInstrumentDefaults("i.dfa", "TES");
+        Write("TES.DFA", "ozonshi.dfa\n0\n.Tes\n" + tail);
+        read = ReadInstrumentDefaults("", "TES");
         QCOMPARE(read.DataPath, std::string("Scans/Data/TES/"));
         QCOMPARE(read.DataExtension, std::string(".Tes"));
         QVERIFY(!read.Missing);
+        QDir().mkdir("tes");  // the result tree: the run's spelling of the id
+        QCOMPARE(ReadInstrumentDefaults("", "TES").DataPath, std::string("Scans/Data/tes/"));
         QCOMPARE(tarn::AsDirectory(""), std::string(""));
         QCOMPARE(tarn::AsDirectory("a"), std::string("a/"));
         QCOMPARE(tarn::AsDirectory("Up/"), std::string("Up/"));

@@ -137,6 +137,7 @@ class SettingsTest : public QObject {
             const Lines lines = LongDefaults(criteria);
             WriteWorkDirectory(lines, "prog\nlong.dfa\nS I W\nTES\n185*\nspec.dfa\n");
             std::filesystem::last_write_time("long.dfa", {});
+            if (criteria == 5) QDir().mkpath("main/tes");  // the result tree spells the id
             TfrmSettings& d = OpenSettings();
             QVERIFY(d.isVisible());
             QCOMPARE(d.edtYEAR->text(), QString("2003"));
@@ -153,7 +154,7 @@ class SettingsTest : public QObject {
             QCOMPARE(d.Edt_nrSh->text(), QString("  95"));
             QCOMPARE(d.Edt_Analys->text(), QString("main/"));
             QCOMPARE(d.edt_nrheader->text(), QString("3"));
-            QCOMPARE(d.EdtData->text(), QString("Scans/TES/"));
+            QCOMPARE(d.EdtData->text(), QString(criteria == 5 ? "Scans/tes/" : "Scans/TES/"));
             QCOMPARE(d.edt_exten->text(), QString("TES"));
             QCOMPARE(d.edtRange->text(), QString("290.00   400.00   0.50"));
             QCOMPARE(d.edt_stapnr->text(), QString("1"));

@@ -21,6 +21,10 @@ void RecordingDialogs::Error(const QString& text) {
     m_errors << text;
 }
 
+void RecordingDialogs::Notice(const QString& text) {
+    m_messages << text;
+}
+
 bool RecordingDialogs::SetUpPrinter(QPrinter& printer) {
     ++m_printRequests;
     m_suggestedFile = printer.outputFileName();

@@ -17,6 +17,7 @@ class RecordingDialogs : public Dialogs {
 
     void Inform(const QString& text) override;
     void Error(const QString& text) override;
+    void Notice(const QString& text) override;  // a message, not an error
     // Keeps the output file the printer offers (SuggestedFile), then sets the
     // printer to write a PDF to PrintFile() and accepts; cancels when
     // PrintFile() is empty.  Counts the calls.
