@@ -38,37 +38,45 @@ std::string DirectoryOf(const std::string& path) {
     return ResolveCase(directory);
 }
 
-// Deletes the files of `mask`, whose directory lies where `placed` says.  A
-// day's mask in a result tree deletes, while the day's archive exists, only
-// the files the archive holds as they are: the others (a table another run
-// has added to since the day was packed) stay, and are said.  An archive that
-// cannot be read stops the batch before anything is deleted.
-void DeleteMask(const std::string& mask, const PlacedDirectory& placed) {
+// The day's archive that a del line's mask answers to: while the day's
+// archive of a result tree exists, a day's mask there deletes only the files
+// the archive holds as they are.
+struct MaskArchive {
+    std::string Path;  // "" when the mask is no day's mask in a tree, or there is none
+    std::unique_ptr<ArchivedFiles> Files;
+};
+
+// Opens the archive of `mask`, whose directory lies where `placed` says.
+MaskArchive ArchiveOfMask(const std::string& mask, const PlacedDirectory& placed) {
     std::string directory, pattern;
     SplitMask(mask, directory, pattern);
     const std::string day = DayOfMask(pattern);
-    std::string archive;
-    std::unique_ptr<ArchivedFiles> archived;
-    if (!placed.RealTree.empty() && !day.empty()) {
-        archive = ResolveTarget(DayArchiveFile(placed.Tree, placed.Id, day));
-        try {
-            if (FileExists(archive)) archived = std::make_unique<ArchivedFiles>(archive);
-        } catch (const RunTimeError& error) {
-            StopAs("del", error);
-        }
-    }
+    MaskArchive archive;
+    if (placed.RealTree.empty() || day.empty()) return archive;
+    archive.Path = ResolveTarget(DayArchiveFile(placed.Tree, placed.Id, day));
+    if (FileExists(archive.Path)) archive.Files = std::make_unique<ArchivedFiles>(archive.Path);
+    return archive;
+}
+
+// Deletes the files of `mask`, whose directory lies where `placed` says, but
+// those that `archive` does not hold as they are (a table another run has
+// added to since the day was packed): they stay, and are said.
+void DeleteMask(const std::string& mask, const PlacedDirectory& placed,
+                const MaskArchive& archive) {
     const KeepFile keep = [&](const std::string& path) {
         std::string folder, name;
         SplitMask(path, folder, name);
-        if (!archived || archived->Holds(placed.InTree + name, path)) return false;
-        Report(kBatchKeptPrefix + path + ": " + archive + " does not hold it as it is");
+        if (!archive.Files || archive.Files->Holds(placed.InTree + name, path)) return false;
+        Report(kBatchKeptPrefix + path + ": " + archive.Path + " does not hold it as it is");
         return true;
     };
     for (const std::string& failure : DeleteByPattern(mask, keep))
         Report("< cannot delete " + failure);
 }
 
-// The masks are deleted under the locks of the line (line_lock.h).
+// The masks are deleted under the locks of the line (line_lock.h), once
+// every day's archive they answer to is open: an archive that cannot be read
+// stops the batch before anything is deleted.
 void RunDelete(const std::vector<std::string>& args) {
     if (args.size() < 2) {
         Report("< del needs a file name");
@@ -77,12 +85,16 @@ void RunDelete(const std::vector<std::string>& args) {
     LineDirectories named;
     for (size_t i = 1; i < args.size(); ++i) named.Masks.push_back(DirectoryOf(args[i]));
     std::unique_ptr<LineLock> lock;
+    std::vector<MaskArchive> archives;
     try {
         lock = std::make_unique<LineLock>(BatchLineKind::Delete, named);
+        for (size_t i = 1; i < args.size(); ++i)
+            archives.push_back(ArchiveOfMask(args[i], lock->Placed(named.Masks[i - 1])));
     } catch (const RunTimeError& error) {
         StopAs("del", error);
     }
-    for (size_t i = 1; i < args.size(); ++i) DeleteMask(args[i], lock->Placed(named.Masks[i - 1]));
+    for (size_t i = 1; i < args.size(); ++i)
+        DeleteMask(args[i], lock->Placed(named.Masks[i - 1]), archives[i - 1]);
 }
 
 void RunCopy(const std::vector<std::string>& args) {
