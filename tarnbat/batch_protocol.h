@@ -25,7 +25,7 @@
 //   "< waiting for the run or archive line working in " DIR " to end"
 //                                         once, when a del, pkzip or pkunzip
 //                                         line waits for the lock of the main
-//                                         path DIR (tree_lock.h)
+//                                         path DIR (line_lock.h)
 //   "< kept " PATH ": " ARCHIVE " does not hold it as it is"
 //                                         a del line of a day's mask in a
 //                                         result tree deletes only the files

@@ -130,7 +130,7 @@ struct WrittenFile {
 // removed when it is let go unfinished: temporaries, then the folders it made
 // (each only when empty).  A temporary is closed once it is written, so the
 // descriptors held are the folders' whatever the number of files; the lock
-// of the result tree (tree_lock.h) keeps other cleaners of stale temporaries
+// of the line (line_lock.h) keeps other cleaners of stale temporaries
 // away meanwhile.
 class Restore {
   public:
