@@ -64,8 +64,8 @@ void TfrmBatchProgress::StartScan(const QString& scan) {
     ShowCounts(scan, m_scan - 1);
 }
 
-void TfrmBatchProgress::EndBatch() {
-    barScans->setValue(m_scan);
+void TfrmBatchProgress::EndBatch(bool lastScanCut) {
+    barScans->setValue(lastScanCut ? m_scan - 1 : m_scan);
 }
 
 void TfrmBatchProgress::ShowCounts(const QString& scan, int done) {

@@ -32,8 +32,8 @@ class TfrmBatchProgress : public QWidget {
     // when a name is given; the bar at the m - 1 scans done.
     void StartScan(const QString& scan);
     // A day's batch has ended: the scans begun are done (the bar full after
-    // the last day).
-    void EndBatch();
+    // the last day), but the last one when `lastScanCut` (a break ended it).
+    void EndBatch(bool lastScanCut = false);
     // Lets the window close (once the run has ended).
     void SetFinished() { m_finished = true; }
 

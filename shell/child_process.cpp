@@ -326,9 +326,10 @@ BatchRunResult RunBatchWithProgress(TfrmBatchProgress& window, const QString& ba
     take(output.Add(process.readAllStandardOutput()) + output.Finish(), false);
     take(errors.Add(process.readAllStandardError()) + errors.Finish(), true);
     QObject::disconnect(breakConnection);
-    window.EndBatch();
-
     run.Scans = ends.Ended(run.ErrorLines, run.BreakPressed);
+    // A scan that a break cut short is not done.
+    window.EndBatch(static_cast<size_t>(run.ScansStarted) > run.Scans.size());
+
     run.Started = child.Started;
     run.Crashed = child.Crashed;
     run.ExitCode = child.ExitCode;

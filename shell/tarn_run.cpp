@@ -196,16 +196,18 @@ QString WaitsAndKeptText(const QStringList& waits, const QStringList& kept) {
         // tarnbat's line without its "< ".
         if (first.startsWith(QLatin1String(kBatchWaitingPrefix)))
             first.remove(0, first.indexOf(' ') + 1);
-        lines << QStringLiteral("The run waited for a lock %1 times; the first: %2")
-                     .arg(waits.size())
-                     .arg(first);
+        const QString times =
+            waits.size() == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(waits.size());
+        lines << QStringLiteral("The run waited for a lock %1; the first: %2").arg(times, first);
     }
     if (!kept.isEmpty()) {
-        lines << QStringLiteral(
-                     "The run kept %1 files that their day's archive does not hold as they "
-                     "are; the first: %2")
-                     .arg(kept.size())
-                     .arg(kept.first().mid(sizeof kBatchKeptPrefix - 1));
+        const QString files =
+            kept.size() == 1
+                ? QStringLiteral("1 file that its day's archive does not hold as it is")
+                : QStringLiteral("%1 files that their day's archive does not hold as they are")
+                      .arg(kept.size());
+        lines << QStringLiteral("The run kept %1; the first: %2")
+                     .arg(files, kept.first().mid(sizeof kBatchKeptPrefix - 1));
     }
     return lines.join('\n');
 }

@@ -44,9 +44,9 @@ void RefuseSettingsDuringRun(const RunLock& lock);
 QString ScanFailuresText(const std::vector<ScanEnd>& ends);
 
 // The lines of a run's end that say what its batches waited for and kept:
-// "The run waited for a lock N times; the first: LINE" over `waits`, "The
-// run kept N files that their day's archive does not hold as they are; the
-// first: PATH: ..." over `kept` (each as the batch wrote it, without its
+// "The run waited for a lock N times (once); the first: LINE" over `waits`,
+// "The run kept N files that their day's archive does not hold as they are
+// (1 file that its ... as it is); the first: PATH: ..." over `kept` (each as the batch wrote it, without its
 // "< " or "< kept "); "" when both are empty.
 QString WaitsAndKeptText(const QStringList& waits, const QStringList& kept);
 

@@ -401,8 +401,8 @@ class BatchRunTest : public QObject {
             {{"1850904"}, of.arg(1).arg(1).arg(0) + "1850904: exit status 1\nb\nc\nd"},
             {{"1850905"},
              "The run waited for a lock 2 times; the first: waiting for the run or archive line "
-             "working in /w to end\nThe run kept 1 files that their day's archive does not hold "
-             "as they are; the first: k: k.zip does not hold it as it is"}};
+             "working in /w to end\nThe run kept 1 file that its day's archive does not hold "
+             "as it is; the first: k: k.zip does not hold it as it is"}};
         for (const auto& [scans, message] : cases) {
             MakeWorkDirectory(scans);
             Write(Path("bin/engine"),

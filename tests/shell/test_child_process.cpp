@@ -127,6 +127,7 @@ class ChildProcessTest : public QObject {
         QCOMPARE(run.ExitCode, 1);
         QCOMPARE(run.StopLine, QString("batch stopped: break"));
         QCOMPARE(run.ScansStarted, 1);
+        QCOMPARE(window.barScans->value(), 0);  // the scan the break cut is not done
         QCOMPARE(run.OutputLines.mid(1, 1), QStringList{"< ended by signal 15"});
         QVERIFY(!QFile::exists("after.txt"));
         QVERIFY(pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0);  // the sleeper is gone
